@@ -1,0 +1,42 @@
+#pragma once
+// A database connection that data sets and working queries run on: the local year file
+// (LocalConnection) or a server session (Session). Statements raise the connection's own
+// error class (EDatabaseError locally, EOraError on a server) with the engine's message.
+
+#include "db/Transactional.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class Connection : public Transactional
+{
+public:
+    ~Connection() override = default;
+
+    virtual QSqlDatabase database() const = 0;
+    virtual bool isOpen() const = 0;
+    virtual bool isLocal() const = 0;
+    // Raises the error class of this connection.
+    [[noreturn]] virtual void raise(const QString& message) const = 0;
+
+    // Runs one statement. Named parameters (":name") are bound by name from `params`
+    // (names compared case-insensitively); a statement without parameters goes to the server
+    // as it is. Returns the active query (selects can be read from it).
+    QSqlQuery execute(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
+    // First column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql);
+
+protected:
+    // Called after a statement failed, before the error is raised (a server session uses it to
+    // keep its transaction usable).
+    virtual void statementFailed() {}
+    // Called after a statement succeeded; `changes` is true for anything but a select.
+    virtual void statementSucceeded(bool changes) { (void)changes; }
+    // Values as the engine stores them (the local file converts currency and dates).
+    virtual QVariant toEngine(const QVariant& v) const { return v; }
+
+    void requireOpen() const;
+};

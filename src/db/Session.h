@@ -1,0 +1,61 @@
+#pragma once
+// A session on one of the authority's database servers (accounting, personnel, registry),
+// standing in for an Oracle session in direct TCP mode.
+//
+// The server text is "host:port", passed on unchanged and split at the first ":". The user name
+// is folded to lower case (Oracle user names are case-insensitive), the password is sent as
+// given. Automatic commit is off: after open() the session is always inside a transaction that
+// commit() or rollback() ends and a new one begins at once.
+//
+// Errors: open() raises EOraError with the server's message and leaves the session closed; a
+// blank host raises without trying. Statements raise EOraError. As on Oracle, a failed statement
+// does not spoil a session that holds no changes: the session starts afresh, so later look-ups
+// work. A failure after changes leaves the transaction to be rolled back by its owner.
+
+#include "db/Connection.h"
+
+#include <QString>
+
+class Session : public Connection
+{
+public:
+    explicit Session(QString name);
+    ~Session() override;
+
+    void setServer(const QString& server) { m_server = server; }
+    void setUserName(const QString& user) { m_user = user; }
+    void setPassword(const QString& password) { m_password = password; }
+    const QString& server() const { return m_server; }
+    const QString& userName() const { return m_user; }
+
+    void open();
+    void close();
+    bool connected() const;
+
+    // The database on the server that holds the schemas: a setting of the access layer
+    // (VELBRANO_PGDATABASE, "velbrano" by default), never of the settings file.
+    static QString databaseName();
+    static void setDatabaseName(const QString& name);
+
+    QSqlDatabase database() const override;
+    bool isOpen() const override { return connected(); }
+    bool isLocal() const override { return false; }
+    [[noreturn]] void raise(const QString& message) const override;
+
+    void beginTransaction() override {}
+    void commit() override;
+    void rollback() override;
+
+protected:
+    void statementFailed() override;
+    void statementSucceeded(bool changes) override;
+
+private:
+    void begin();
+
+    QString m_name;
+    QString m_server;
+    QString m_user;
+    QString m_password;
+    bool m_changes = false;
+};

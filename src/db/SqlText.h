@@ -1,0 +1,16 @@
+#pragma once
+// Helpers for SQL text as the system writes it: comments, named parameters, quoting.
+
+#include <QString>
+#include <QStringList>
+
+namespace SqlText {
+// The statement without "--" and "/* */" comments (quoted texts are kept as they are).
+// Qt would otherwise take a ":word" inside a comment for a parameter.
+QString stripComments(const QString& sql);
+// Names of the ":name" parameters outside quotes and comments, in order of first appearance,
+// each once (a name used twice is one parameter).
+QStringList parameterNames(const QString& sql);
+// A text between single quotes with every inner single quote doubled.
+QString quoted(const QString& text);
+} // namespace SqlText

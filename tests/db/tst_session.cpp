@@ -1,0 +1,102 @@
+#include "TestServer.h"
+#include "db/Errors.h"
+#include "db/Session.h"
+
+#include <QtTest>
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+    QString m_db;
+
+    static void openAccounting(Session& s, const QString& server = TestServer::serverText())
+    {
+        s.setServer(server);
+        s.setUserName("CORVAL000000");
+        s.setPassword("CORVAL000000");
+        s.open();
+    }
+
+private slots:
+    void initTestCase() { m_db = TestServer::freshDatabase(); }
+
+    void opensWithUserNameFoldedToLowerCase()
+    {
+        Session s("acc");
+        openAccounting(s);
+        QVERIFY(s.connected());
+        QCOMPARE(s.scalar("SELECT current_user").toString(), QString("corval000000"));
+        s.close();
+        QVERIFY(!s.connected());
+    }
+
+    void refusedOpenings_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        const QString good = TestServer::serverText();
+        QTest::newRow("blank host") << QString("   :1521") << "CORVAL000000" << "CORVAL000000";
+        QTest::newRow("empty server") << QString() << "CORVAL000000" << "CORVAL000000";
+        QTest::newRow("wrong password") << good << "CORVAL000000" << "corval000000";
+        QTest::newRow("unknown user") << good << "CORVAL999999" << "CORVAL999999";
+        QTest::newRow("nobody listening") << QString("127.0.0.1:1") << "CORVAL000000"
+                                          << "CORVAL000000";
+        QTest::newRow("port not a number") << QString("127.0.0.1:abc") << "CORVAL000000"
+                                           << "CORVAL000000";
+    }
+    void refusedOpenings()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        Session s("acc");
+        s.setServer(server);
+        s.setUserName(user);
+        s.setPassword(password);
+        try {
+            s.open();
+            QFAIL("the session opened");
+        } catch (const EOraError& e) {
+            QVERIFY2(!e.message().isEmpty(), "the server's message is carried");
+        }
+        QVERIFY(!s.connected());
+    }
+
+    void changesAreInvisibleUntilCommitAndGoneAfterRollback()
+    {
+        Session writer("w"), reader("r");
+        openAccounting(writer);
+        openAccounting(reader);
+        writer.execute("CREATE TABLE t_visibility (id integer primary key)");
+        writer.commit();
+        writer.execute("INSERT INTO t_visibility VALUES (1)");
+        QCOMPARE(reader.scalar("SELECT count(*) FROM t_visibility").toInt(), 0);
+        writer.rollback();
+        QCOMPARE(writer.scalar("SELECT count(*) FROM t_visibility").toInt(), 0);
+        writer.execute("INSERT INTO t_visibility VALUES (2)");
+        writer.commit();
+        QCOMPARE(reader.scalar("SELECT count(*) FROM t_visibility").toInt(), 1);
+    }
+
+    void failedLookupLeavesSessionUsable()
+    {
+        Session s("acc");
+        openAccounting(s);
+        QVERIFY_THROWS_EXCEPTION(EOraError, s.execute("SELECT * FROM no_such_table"));
+        QCOMPARE(s.scalar("SELECT 1 + 1").toInt(), 2);
+    }
+
+    void namedParameterUsedTwiceIsBoundOnce()
+    {
+        Session s("acc");
+        openAccounting(s);
+        QSqlQuery q = s.execute("SELECT :a + 0 + :b + :a -- :ignored in a comment",
+                                {{"A", 10}, {"b", 1}});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 21);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"
