@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 
+#include "db/Currency.h"
 #include "db/SqlText.h"
 
 #include <QSqlError>
@@ -41,7 +42,7 @@ QSqlQuery Connection::execute(const QString& sql, const QVector<QPair<QString, Q
         statementFailed();
         raise(message);
     }
-    statementSucceeded(!q.isSelect());
+    statementSucceeded(!q.isSelect(), sql);
     return q;
 }
 
@@ -51,4 +52,12 @@ QVariant Connection::scalar(const QString& sql)
     if (q.next())
         return q.value(0);
     return {};
+}
+
+QVariant Connection::toEngine(const QVariant& v) const
+{
+    // Amounts go to a server as exact decimal text.
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return QVariant(v.value<Currency>().statement());
+    return v;
 }

@@ -34,9 +34,13 @@ protected:
     // keep its transaction usable).
     virtual void statementFailed() {}
     // Called after a statement succeeded; `changes` is true for anything but a select.
-    virtual void statementSucceeded(bool changes) { (void)changes; }
+    virtual void statementSucceeded(bool changes, const QString& sql)
+    {
+        (void)changes;
+        (void)sql;
+    }
     // Values as the engine stores them (the local file converts currency and dates).
-    virtual QVariant toEngine(const QVariant& v) const { return v; }
+    virtual QVariant toEngine(const QVariant& v) const;
 
     void requireOpen() const;
 };

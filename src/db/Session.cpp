@@ -115,7 +115,7 @@ void Session::statementFailed()
     }
 }
 
-void Session::statementSucceeded(bool changes)
+void Session::statementSucceeded(bool changes, const QString&)
 {
     if (changes)
         m_changes = true;

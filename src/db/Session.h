@@ -48,7 +48,7 @@ public:
 
 protected:
     void statementFailed() override;
-    void statementSucceeded(bool changes) override;
+    void statementSucceeded(bool changes, const QString& sql) override;
 
 private:
     void begin();

@@ -69,3 +69,10 @@ QString SqlText::quoted(const QString& text)
     t.replace(u'\'', QStringLiteral("''"));
     return u'\'' + t + u'\'';
 }
+
+QString SqlText::quotedIdentifier(const QString& name)
+{
+    QString t = name;
+    t.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + t + u'"';
+}

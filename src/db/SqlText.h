@@ -13,4 +13,6 @@ QString stripComments(const QString& sql);
 QStringList parameterNames(const QString& sql);
 // A text between single quotes with every inner single quote doubled.
 QString quoted(const QString& text);
+// An identifier between double quotes (table names taken from the program's own statements).
+QString quotedIdentifier(const QString& name);
 } // namespace SqlText
