@@ -443,6 +443,11 @@ bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
+    const int ta = a.metaType().id(), tb = b.metaType().id();
+    const bool intA = ta == QMetaType::Int || ta == QMetaType::LongLong;
+    const bool intB = tb == QMetaType::Int || tb == QMetaType::LongLong;
+    if (intA && intB)
+        return a.toLongLong() == b.toLongLong();
     if (a.metaType() == QMetaType::fromType<Currency>() ||
         b.metaType() == QMetaType::fromType<Currency>()) {
         const auto ca = Currency::fromVariant(a);

@@ -163,6 +163,10 @@ QVariant Field::convert(const QVariant& v) const
                                  .arg(m_name, fieldTypeName(m_type.type), why));
     };
     const bool isCurrency = v.metaType() == QMetaType::fromType<Currency>();
+    // An empty text empties any field that is not a text.
+    if (m_type.type != FieldType::Text && v.metaType().id() == QMetaType::QString &&
+        v.toString().trimmed().isEmpty())
+        return QVariant();
     switch (m_type.type) {
     case FieldType::Short:
     case FieldType::Long: {
