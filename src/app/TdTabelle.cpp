@@ -1,0 +1,153 @@
+#include "app/TdTabelle.h"
+
+#include "db/Dialogs.h"
+#include "db/Errors.h"
+#include "db/TextFile.h"
+
+#include <QFileInfo>
+
+namespace {
+TdTabelle* g_instance = nullptr;
+const char* kDefaultHost = "LOCALHOST:1521";
+const char* kDefaultSchema = "CORVAL000000";
+} // namespace
+
+TdTabelle& dTabelle()
+{
+    Q_ASSERT(g_instance);
+    return *g_instance;
+}
+
+void setDTabelle(TdTabelle* instance) { g_instance = instance; }
+
+TdTabelle::TdTabelle()
+    : acAccess(QStringLiteral("acAccess")), qAggiorna(QStringLiteral("qAggiorna"), &acAccess),
+      acCorval(QStringLiteral("acCorval")), acPel(QStringLiteral("acPel")),
+      acVOXA(QStringLiteral("acVOXA")), acVOXAEx(QStringLiteral("acVOXAEx")),
+      tEnte(QStringLiteral("tEnte"), &acCorval), tDettagli(QStringLiteral("tDettagli"), &acAccess),
+      tParametri(QStringLiteral("tParametri"), &acAccess),
+      tVENDREL(QStringLiteral("tVENDREL"), &acAccess)
+{
+    tEnte.setSql({QStringLiteral("SELECT * FROM CFOPZIONI")});
+    tDettagli.setSql({QStringLiteral("SELECT IdGruppo, Progr, ManRev FROM Dettagli")});
+    tDettagli.setUpdateTable(QStringLiteral("Dettagli"), {QStringLiteral("IdGruppo"), QStringLiteral("Progr")});
+    tParametri.setSql({QStringLiteral("SELECT TipoImport, PathVendrel FROM Parametri")});
+    // The one-row table has no key of its own: its row is found by all its values.
+    tParametri.setUpdateTable(QStringLiteral("Parametri"),
+                              {QStringLiteral("TipoImport"), QStringLiteral("PathVendrel")});
+    tVENDREL.setSql({QStringLiteral("SELECT * FROM VENDREL")});
+    tVENDREL.setUpdateTable(QStringLiteral("VENDREL"), {QStringLiteral("ID")});
+    acVOXA.setUserName(QStringLiteral("VOXA"));
+    acVOXAEx.setUserName(QStringLiteral("VOXA"));
+    acVOXA.setPassword(voxaPassword());
+    acVOXAEx.setPassword(voxaPassword());
+}
+
+QString TdTabelle::voxaPassword()
+{
+    const QString env = qEnvironmentVariable("VELBRANO_VOXA_PASSWORD");
+    return env.isEmpty() ? QStringLiteral("VOXAREG") : env;
+}
+
+QString TdTabelle::settingsFileName(const QString& executablePath)
+{
+    QString name = QFileInfo(executablePath).fileName();
+    const qsizetype exe = name.indexOf(QStringLiteral(".EXE"), 0, Qt::CaseInsensitive);
+    if (exe >= 0)
+        name.truncate(exe);
+    return name + QStringLiteral(".ini");
+}
+
+void TdTabelle::writeSettings() const
+{
+    TextFile::writeLines(m_iniFile, {Host, HostEx, CodIstat});
+}
+
+void TdTabelle::DataModuleCreate(const QString& executablePath)
+{
+    m_iniFile = settingsFileName(executablePath);
+    QStringList lines;
+    bool readable = true;
+    try {
+        lines = TextFile::readLines(m_iniFile);
+    } catch (const EInOutError&) {
+        readable = false;
+    }
+    if (!readable) {
+        // First run: the file is created with the default lines.
+        Host = HostEx = QString::fromLatin1(kDefaultHost);
+        CodIstat = QString::fromLatin1(kDefaultSchema);
+        writeSettings();
+    } else {
+        Host = lines.value(0);
+        HostEx = lines.value(1);
+        CodIstat = lines.value(2);
+        if (CodIstat.trimmed().isEmpty()) {
+            // The older two-line form: line 2 is the accounting schema, whole or only its code.
+            const QString schema = lines.value(1);
+            if (schema.contains(QStringLiteral("CORVAL"))) {
+                CodIstat = schema;
+            } else {
+                CodIstat = QStringLiteral("CORVAL") + schema;
+                Host += QStringLiteral(":1521");
+            }
+            HostEx = Host;
+            writeSettings();
+        }
+    }
+
+    if (!ApriCorval(Host))
+        dialogs().messageDlg(QStringLiteral("Non è stato possibile accedere alla banca dati di Corval. "
+                                            "Controllare nei parametri, oppure il file ") +
+                                 m_iniFile + QStringLiteral("."),
+                             MsgType::Error, DialogButton::OK);
+    Pelmar = ApriPelmar(HostEx);
+    if (!Pelmar)
+        dialogs().messageDlg(QStringLiteral("Non è presente la banca dati di Pelmar. "),
+                             MsgType::Information, DialogButton::OK);
+    Ente();
+}
+
+bool TdTabelle::openSession(Session& s, const QString& host, const QString& user)
+{
+    s.close();
+    s.setServer(host);
+    s.setUserName(user);
+    s.setPassword(user);
+    if (host.trimmed().isEmpty() || CodIstat.isEmpty())
+        return false;
+    try {
+        s.open();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TdTabelle::ApriCorval(const QString& host)
+{
+    CorvalConnesso = openSession(acCorval, host, CodIstat);
+    return CorvalConnesso;
+}
+
+bool TdTabelle::ApriPelmar(const QString& host)
+{
+    return openSession(acPel, host, QStringLiteral("PELMAR"));
+}
+
+void TdTabelle::Ente()
+{
+    TipEnte.clear();
+    NomEnte.clear();
+    try {
+        tEnte.close();
+        tEnte.open();
+        if (tEnte.locate(QStringLiteral("DESOPZIONE"), QStringLiteral("NOMENTE")))
+            NomEnte = tEnte.fieldByName(QStringLiteral("OPZIONE")).asString();
+        if (tEnte.locate(QStringLiteral("DESOPZIONE"), QStringLiteral("TIPENTE")))
+            TipEnte = tEnte.fieldByName(QStringLiteral("OPZIONE")).asString();
+        tEnte.close();
+    } catch (const std::exception&) {
+        // The title then shows an empty name and type.
+    }
+}

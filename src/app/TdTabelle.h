@@ -1,0 +1,71 @@
+#pragma once
+// The data module: the one place where the shared connections and the settings live. Every
+// window reaches them through its single instance dTabelle().
+//
+// Owns the local connection to the open year file (acAccess) with its upgrade query and tables,
+// the server sessions of the accounting (acCorval), personnel (acPel) and registry (acVOXA,
+// acVOXAEx) schemas, and the settings read from the three-line settings file.
+
+#include "db/DataSet.h"
+#include "db/LocalConnection.h"
+#include "db/Session.h"
+
+#include <QString>
+
+class TdTabelle
+{
+public:
+    TdTabelle();
+
+    // Runs once at start, before any window exists: reads (or creates, or converts) the settings
+    // file, opens the two sessions with their messages, reads the authority. An input/output
+    // error of the settings file goes on to the caller (the default error box), and then the
+    // sessions and the authority are left as they are.
+    void DataModuleCreate(const QString& executablePath);
+    // (Re)opens the accounting session on `host` with the schema name CodIstat; true when open.
+    bool ApriCorval(const QString& host);
+    // (Re)opens the personnel session on `host`; true when open.
+    bool ApriPelmar(const QString& host);
+    // Refreshes NomEnte and TipEnte from CFOPZIONI; every error is swallowed.
+    void Ente();
+
+    // The settings file's name for an executable: the file name without folder, cut before its
+    // first ".EXE" (any case), plus ".ini". "Tesoro.Exe" gives "Tesoro.ini".
+    static QString settingsFileName(const QString& executablePath);
+    const QString& iniFileName() const { return m_iniFile; }
+    // Rewrites the settings file whole with Host, HostEx and CodIstat.
+    void writeSettings() const;
+
+    // The registry user's password: part of the deployment settings.
+    static QString voxaPassword();
+
+    LocalConnection acAccess;
+    DataSet qAggiorna;
+    Session acCorval;
+    Session acPel;
+    Session acVOXA;
+    Session acVOXAEx;
+    DataSet tEnte;
+    DataSet tDettagli;
+    DataSet tParametri;
+    DataSet tVENDREL;
+
+    QString Host;
+    QString HostEx;
+    QString CodIstat;
+    QString TipEnte;
+    QString NomEnte;
+    bool Pelmar = false;
+    // The shared "accounting connected" state: the result of the last test of the accounting
+    // session, made at start and by the parameters window.
+    bool CorvalConnesso = false;
+
+private:
+    bool openSession(Session& s, const QString& host, const QString& user);
+
+    QString m_iniFile;
+};
+
+// The single instance, created by the program entry before any window.
+TdTabelle& dTabelle();
+void setDTabelle(TdTabelle* instance);

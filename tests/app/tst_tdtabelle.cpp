@@ -1,0 +1,163 @@
+#include "TestServer.h"
+#include "app/TdTabelle.h"
+#include "db/Errors.h"
+#include "db/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString kCorvalBox = QStringLiteral("Non è stato possibile accedere alla banca dati di Corval. "
+                                          "Controllare nei parametri, oppure il file velbrano.ini.");
+const QString kPelmarBox = QStringLiteral("Non è presente la banca dati di Pelmar. ");
+
+QByteArray readAll(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+class TestTdTabelle : public QObject
+{
+    Q_OBJECT
+    QString m_db;
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+
+private slots:
+    void initTestCase()
+    {
+        m_db = TestServer::freshDatabase("tpl_demo");
+        m_oldCwd = QDir::currentPath();
+    }
+    void init()
+    {
+        QDir::setCurrent(m_dir.path());
+        QFile::remove("velbrano.ini");
+    }
+    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+
+    void settingsFileName_data()
+    {
+        QTest::addColumn<QString>("exe");
+        QTest::addColumn<QString>("ini");
+        QTest::newRow("ours") << "/usr/local/bin/velbrano" << "velbrano.ini";
+        QTest::newRow("mixed case") << "Tesoro.Exe" << "Tesoro.ini";
+        QTest::newRow("upper case") << "C:/Programmi/PROGRAMMA.EXE" << "PROGRAMMA.ini";
+        QTest::newRow("first .exe") << "a.exe.b.exe" << "a.ini";
+        QTest::newRow("dots kept") << "velbrano.v2" << "velbrano.v2.ini";
+    }
+    void settingsFileName()
+    {
+        QFETCH(QString, exe);
+        QFETCH(QString, ini);
+        QCOMPARE(TdTabelle::settingsFileName(exe), ini);
+    }
+
+    // Servers that refuse at once (nothing listens on 127.0.0.9), so both start-up boxes show.
+    void settingsFileReadCreatedOrConverted_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("codIstat");
+        QTest::newRow("no file")
+            << QByteArray() << QByteArray("LOCALHOST:1521\r\nLOCALHOST:1521\r\nCORVAL000000\r\n")
+            << "CORVAL000000";
+        QTest::newRow("two lines, code only")
+            << QByteArray("127.0.0.9\r\n123456\r\n")
+            << QByteArray("127.0.0.9:1521\r\n127.0.0.9:1521\r\nCORVAL123456\r\n") << "CORVAL123456";
+        QTest::newRow("two lines, whole schema")
+            << QByteArray("127.0.0.9:1522\r\nCORVAL123456\r\n")
+            << QByteArray("127.0.0.9:1522\r\n127.0.0.9:1522\r\nCORVAL123456\r\n") << "CORVAL123456";
+        QTest::newRow("blank third line")
+            << QByteArray("127.0.0.9\r\n123456\r\n   \r\n")
+            << QByteArray("127.0.0.9:1521\r\n127.0.0.9:1521\r\nCORVAL123456\r\n") << "CORVAL123456";
+        QTest::newRow("three lines never rewritten")
+            << QByteArray("127.0.0.9\n127.0.0.8\nCORVAL654321") << QByteArray("127.0.0.9\n127.0.0.8\nCORVAL654321")
+            << "CORVAL654321";
+        QTest::newRow("corval lower case is a code")
+            << QByteArray("127.0.0.9:1521\r\ncorval1\r\n")
+            << QByteArray("127.0.0.9:1521:1521\r\n127.0.0.9:1521:1521\r\nCORVALcorval1\r\n")
+            << "CORVALcorval1";
+    }
+    void settingsFileReadCreatedOrConverted()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, codIstat);
+        if (!before.isEmpty())
+            writeAll("velbrano.ini", before);
+        ScriptedDialogs d;
+        d.expectMessage(Equals(kCorvalBox), MsgType::Error, DialogResult::OK)
+            .expectMessage(Equals(kPelmarBox), MsgType::Information, DialogResult::OK);
+        TdTabelle dm;
+        dm.DataModuleCreate("/opt/velbrano/velbrano");
+        VERIFY_DIALOGS(d);
+        QCOMPARE(readAll("velbrano.ini"), after);
+        QCOMPARE(dm.CodIstat, codIstat);
+        QVERIFY(!dm.acCorval.connected());
+        QVERIFY(!dm.Pelmar);
+        QVERIFY(dm.NomEnte.isEmpty() && dm.TipEnte.isEmpty());
+    }
+
+    void connectsBothSessionsAndReadsTheAuthority()
+    {
+        const QByteArray server = TestServer::serverText().toLatin1();
+        writeAll("velbrano.ini", server + "\r\n" + server + "\r\nCORVAL000000\r\n");
+        ScriptedDialogs d;
+        TdTabelle dm;
+        dm.DataModuleCreate("velbrano");
+        VERIFY_DIALOGS(d);
+        QVERIFY(dm.acCorval.connected());
+        QVERIFY(dm.CorvalConnesso);
+        QVERIFY(dm.Pelmar);
+        QVERIFY(dm.acPel.connected());
+        QCOMPARE(dm.acPel.scalar("SELECT current_user").toString(), QString("pelmar"));
+        QVERIFY(!dm.NomEnte.isEmpty());
+        QVERIFY(!dm.TipEnte.isEmpty());
+    }
+
+    void blankFirstLineIsNotTriedAndAuthorityWithoutType()
+    {
+        TestServer::superExec(m_db, "DELETE FROM corval000000.cfopzioni WHERE desopzione = 'TIPENTE'");
+        const QByteArray server = TestServer::serverText().toLatin1();
+        writeAll("velbrano.ini", "   \r\n" + server + "\r\nCORVAL000000\r\n");
+        ScriptedDialogs d;
+        d.expectMessage(Equals(kCorvalBox), MsgType::Error, DialogResult::OK);
+        TdTabelle dm;
+        dm.DataModuleCreate("velbrano");
+        VERIFY_DIALOGS(d);
+        QVERIFY(!dm.acCorval.connected());
+        QVERIFY(dm.Pelmar); // the personnel server is the second line's
+        QVERIFY(dm.NomEnte.isEmpty());
+        // Once the accounting session opens, the authority without a type is read.
+        QVERIFY(dm.ApriCorval(TestServer::serverText()));
+        dm.Ente();
+        QVERIFY(!dm.NomEnte.isEmpty());
+        QCOMPARE(dm.TipEnte, QString());
+    }
+
+    void unreadableAndUncreatableSettingsFileRaises()
+    {
+        QDir().mkdir("velbrano.ini"); // a folder where the file should be
+        ScriptedDialogs d;
+        TdTabelle dm;
+        QVERIFY_THROWS_EXCEPTION(EInOutError, dm.DataModuleCreate("velbrano"));
+        VERIFY_DIALOGS(d); // the caller shows the error; no session was tried
+        QVERIFY(!dm.acCorval.connected());
+        QDir().rmdir("velbrano.ini");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTdTabelle)
+#include "tst_tdtabelle.moc"
