@@ -1,12 +1,15 @@
 // Opening a year file of an old layout holding 20,000 lines: the first open upgrades it to the
 // current layout (twelve steps of new columns and tables, Dettagli rebuilt four times to drop the
 // old defaults, the fund flags set); the second open of the same file only probes.
+// Then the two parts that depend on the number of lines: one probe (its whole result is read)
+// and one rebuild of Dettagli.
 // Prints the median, the fastest and the slowest of several runs, in milliseconds.
 
 #include "YearFiles.h"
 #include "db/DataSet.h"
 #include "db/LocalConnection.h"
 #include "localdb/AggiornaStruttura.h"
+#include "localdb/TableRebuild.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -87,6 +90,32 @@ int main(int argc, char** argv)
     }
     report("first open (old layout upgraded)", first);
     report("second open (probes only)", second);
+
+    // The parts: a probe over every line, and one rebuild dropping one default.
+    QList<double> probe, rebuild;
+    for (int run = 0; run < kRuns; ++run) {
+        QFile::remove(work);
+        QFile::copy(master, work);
+        LocalConnection c;
+        c.setDataSource(work);
+        c.open();
+        DataSet q(QStringLiteral("qAggiorna"), &c);
+        q.setSql({QStringLiteral("SELECT"), QStringLiteral("  Importo"), QStringLiteral("FROM"),
+                  QStringLiteral("  Dettagli")});
+        t.restart();
+        q.open();
+        probe << t.nsecsElapsed() / 1e6;
+        if (q.recordCount() != kLines) {
+            std::fprintf(stderr, "unexpected: %d lines read\n", q.recordCount());
+            return 1;
+        }
+        q.close();
+        t.restart();
+        TableRebuild::dropColumnDefault(c, QStringLiteral("Dettagli"), QStringLiteral("Importo"));
+        rebuild << t.nsecsElapsed() / 1e6;
+    }
+    report("  one probe reading every line", probe);
+    report("  one rebuild of Dettagli (one default dropped)", rebuild);
 
     QList<double> tpl;
     for (int run = 0; run < kRuns; ++run) {
