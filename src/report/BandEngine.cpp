@@ -140,14 +140,22 @@ double BandEngine::blockHeight(int beginItem) const
     return h;
 }
 
-double BandEngine::leadHeight(int beginItem) const
+double BandEngine::leadHeight(int from, double freshBody) const
 {
-    // The block's headers and the first band after them.
+    // The headers from `from` on and what they must stay with: the first band after them, or a
+    // nested keep-together block that will be kept whole.
     double h = 0;
-    for (int i = beginItem + 1; i < m_items.size(); ++i) {
-        if (m_items[i].kind != Item::Band)
+    for (int i = from; i < m_items.size(); ++i) {
+        const Item& it = m_items[i];
+        if (it.kind == Item::Begin) {
+            const double whole = blockHeight(i);
+            if (whole <= freshBody + Epsilon && h + whole <= freshBody + Epsilon)
+                return h + whole;
+            continue; // it will flow: look inside it
+        }
+        if (it.kind != Item::Band)
             continue;
-        const Measured& b = m_bands[m_items[i].band];
+        const Measured& b = m_bands[it.band];
         h += b.height;
         if (!b.keepWithNext && b.height > 0)
             break;
@@ -179,11 +187,16 @@ PreparedReport BandEngine::finish(const QString& title)
     auto fits = [&](double need) { return y + need <= bodyBottom + Epsilon; };
 
     newPage();
+    // True while the last band placed is a header that must not be left alone: a block that
+    // starts right after it was already taken into account by the header's own check.
+    bool afterHeader = false;
     for (int i = 0; i < m_items.size(); ++i) {
         const Item& it = m_items[i];
         if (it.kind == Item::Begin) {
+            if (afterHeader)
+                continue;
             const double whole = blockHeight(i);
-            const double need = whole <= freshBody + Epsilon ? whole : leadHeight(i);
+            const double need = whole <= freshBody + Epsilon ? whole : leadHeight(i + 1, freshBody);
             if (!atTop() && !fits(need))
                 newPage();
             continue;
@@ -191,21 +204,14 @@ PreparedReport BandEngine::finish(const QString& title)
         if (it.kind != Item::Band)
             continue;
         const Measured& b = m_bands[it.band];
-        double need = b.height;
-        if (b.keepWithNext) {
-            for (int j = i + 1; j < m_items.size(); ++j)
-                if (m_items[j].kind == Item::Band) {
-                    need += m_bands[m_items[j].band].height;
-                    if (!m_bands[m_items[j].band].keepWithNext)
-                        break;
-                }
-        }
+        const double need = b.keepWithNext && !afterHeader ? leadHeight(i, freshBody) : b.height;
         if (!atTop() && !fits(need))
             newPage();
         place(rep.pages.last(), b, m_geometry.left, y);
         if (!it.outline.isEmpty())
             rep.outline.append({it.outline, int(rep.pages.size()) - 1, y, it.outlineLevel});
         y += b.height;
+        afterHeader = b.keepWithNext;
     }
     return rep;
 }

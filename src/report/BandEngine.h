@@ -65,7 +65,7 @@ private:
     };
     double headerHeight();
     double blockHeight(int beginItem) const;
-    double leadHeight(int beginItem) const;
+    double leadHeight(int from, double freshBody) const;
 
     PageGeometry m_geometry;
     TextMeasure m_measure;

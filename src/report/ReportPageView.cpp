@@ -25,6 +25,7 @@ void ReportPageView::setPage(int page)
 {
     m_page = page;
     m_highlighted.clear();
+    m_current = -1;
     resize(sizeHint());
     update();
 }
@@ -36,9 +37,10 @@ void ReportPageView::setZoom(double zoom)
     update();
 }
 
-void ReportPageView::setHighlighted(const QSet<int>& texts)
+void ReportPageView::setHighlighted(const QSet<int>& texts, int current)
 {
     m_highlighted = texts;
+    m_current = current;
     update();
 }
 
@@ -79,5 +81,5 @@ void ReportPageView::paintEvent(QPaintEvent* event)
     const QRectF paper(Margin, Margin, p->widthMm * s, p->heightMm * s);
     painter.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 80));
     painter.fillRect(paper, Qt::white);
-    ReportPainter::paintPage(painter, *p, paper.topLeft(), s, s, m_highlighted);
+    ReportPainter::paintPage(painter, *p, paper.topLeft(), s, s, m_highlighted, m_current);
 }

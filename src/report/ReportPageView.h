@@ -21,7 +21,8 @@ public:
     int page() const { return m_page; }
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
-    void setHighlighted(const QSet<int>& texts);
+    // Search results on the page; `current` (or -1) is the one the search stands on.
+    void setHighlighted(const QSet<int>& texts, int current = -1);
     const QSet<int>& highlighted() const { return m_highlighted; }
 
     double pixelsPerMm() const;
@@ -39,4 +40,5 @@ private:
     int m_page = 0;
     double m_zoom = 1.0;
     QSet<int> m_highlighted;
+    int m_current = -1;
 };

@@ -15,6 +15,7 @@
 namespace {
 constexpr double MmPerInch = 25.4;
 const QColor HighlightColor(255, 235, 59);
+const QColor CurrentColor(255, 167, 38);
 
 QPageSize pageSizeOf(const ReportPage& p)
 {
@@ -33,7 +34,7 @@ QPageLayout::Orientation orientationOf(const ReportPage& p)
 } // namespace
 
 void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, QPointF origin,
-                              double sx, double sy, const QSet<int>& highlighted)
+                              double sx, double sy, const QSet<int>& highlighted, int current)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -44,7 +45,8 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, QPointF
 
     for (int i : highlighted)
         if (i >= 0 && i < page.texts.size())
-            painter.fillRect(rect(page.texts[i].rect.adjusted(-0.4, -0.2, 0.4, 0.2)), HighlightColor);
+            painter.fillRect(rect(page.texts[i].rect.adjusted(-0.4, -0.2, 0.4, 0.2)),
+                             i == current ? CurrentColor : HighlightColor);
 
     // Lines: flat ends, width scaled like the page.
     QPen pen(Qt::black);
@@ -58,13 +60,13 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, QPointF
     painter.setPen(Qt::black);
     // A point size relative to the device: the page's scale may differ from the device's own.
     const double fontScale = sy * MmPerInch / dpiY;
-    ReportFont current;
+    ReportFont currentFont;
     QFont font;
     bool haveFont = false;
     double heightPx = 0, spacingPx = 0;
     for (const ReportText& t : page.texts) {
-        if (!haveFont || !(t.font == current)) {
-            current = t.font;
+        if (!haveFont || !(t.font == currentFont)) {
+            currentFont = t.font;
             font = TextMeasure::qfont(t.font);
             font.setPointSizeF(t.font.pointSize * fontScale);
             painter.setFont(font);

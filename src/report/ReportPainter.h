@@ -19,9 +19,9 @@ public:
 
     // Draws `page` with its top-left corner at `origin` (device pixels), `pxPerMmX`/`pxPerMmY`
     // device pixels per millimetre. Text boxes whose indexes are in `highlighted` get a
-    // coloured background (search results).
+    // coloured background (search results), the one at `current` a stronger one.
     static void paintPage(QPainter& painter, const ReportPage& page, QPointF origin, double pxPerMmX,
-                          double pxPerMmY, const QSet<int>& highlighted = {});
+                          double pxPerMmY, const QSet<int>& highlighted = {}, int current = -1);
 
     // Writes every page to a PDF file (A4 landscape for the report's pages, no margins, fonts
     // embedded), replacing an existing file. Returns false when `progress` stopped it (the file

@@ -23,6 +23,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -47,11 +48,14 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
 
     auto* toolbar = new QToolBar(this);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar->setIconSize(QSize(20, 20));
     auto add = [&](const QString& name, const QString& text, const QKeySequence& key,
                    void (ReportPreview::*slot)(), QStyle::StandardPixmap icon) {
         QAction* a = addAction(name, text, key, slot, int(icon));
         toolbar->addAction(a);
+        a->setToolTip(key.isEmpty() ? text : text + QStringLiteral(" (") +
+                                                 key.toString(QKeySequence::NativeText) + u')');
         return a;
     };
     add(QStringLiteral("actPrint"), QStringLiteral("Stampa..."), QKeySequence::Print,
@@ -120,6 +124,12 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
         nullptr, QStyle::SP_DialogCloseButton);
     connect(action(QStringLiteral("actClose")), &QAction::triggered, this, &QDialog::accept);
 
+    for (const char* name : {"actPrint", "actExportPdf", "actQuickPdf", "actClose"})
+        if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action(QLatin1String(name)))))
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    action(QStringLiteral("actQuickPdf"))->setToolTip(
+        QStringLiteral("Esporta in PDF nella cartella di lavoro, sostituendo il file esistente"));
+
     m_outline = new QTreeWidget(this);
     m_outline->setObjectName(QStringLiteral("outline"));
     m_outline->setColumnCount(2);
@@ -140,7 +150,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     splitter->addWidget(m_outline);
     splitter->addWidget(m_scroll);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 900});
+    splitter->setSizes({280, 900});
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
@@ -222,10 +232,13 @@ void ReportPreview::showPage(int page, double yMm)
         m_view->setPage(page);
     // Matches of the current search stay highlighted on the page shown.
     QSet<int> marks;
-    for (const PreparedReport::Match& m : m_report.find(m_findText))
+    const QVector<PreparedReport::Match> matches = m_report.find(m_findText);
+    for (const PreparedReport::Match& m : matches)
         if (m.page == page)
             marks.insert(m.text);
-    m_view->setHighlighted(marks);
+    const bool current = m_findIndex >= 0 && m_findIndex < matches.size() &&
+                         matches[m_findIndex].page == page;
+    m_view->setHighlighted(marks, current ? matches[m_findIndex].text : -1);
     applyFit();
     if (yMm >= 0)
         m_scroll->verticalScrollBar()->setValue(m_view->toWidget(0, yMm).y() - ReportPageView::Margin);
@@ -349,7 +362,7 @@ bool ReportPreview::findNext(const QString& text)
     const QVector<PreparedReport::Match> matches = m_report.find(text);
     if (matches.isEmpty()) {
         m_findIndex = -1;
-        m_view->setHighlighted({});
+        m_view->setHighlighted({}, -1);
         setStatus(text.isEmpty() ? QString() : QStringLiteral("Testo non trovato: ") + text);
         return false;
     }
