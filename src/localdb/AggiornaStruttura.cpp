@@ -103,11 +103,6 @@ QStringList AggiornaStruttura::probe(int step)
     return steps().at(step - 1).probe;
 }
 
-QList<QStringList> AggiornaStruttura::changeStatements(int step)
-{
-    return steps().at(step - 1).changes;
-}
-
 QStringList AggiornaStruttura::columnsWithoutDefault()
 {
     return {QStringLiteral("ImpAcc"), QStringLiteral("Importo"), QStringLiteral("Ritenute"),

@@ -38,9 +38,8 @@ public:
     // After run(): the columns whose default step 13 removed.
     const QStringList& defaultsRemoved() const { return m_defaultsRemoved; }
 
-    // The probe of step `step` (1 to 12) and its change statements, each as its lines.
+    // The probe of step `step` (1 to 12), as its lines.
     static QStringList probe(int step);
-    static QList<QStringList> changeStatements(int step);
     // The columns of Dettagli that step 13 leaves without a default, in order.
     static QStringList columnsWithoutDefault();
     // The last statement of step 13.
