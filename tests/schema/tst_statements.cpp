@@ -1,0 +1,629 @@
+// The accounting look-ups and checks run unchanged on the stand-in server: availability checks
+// and their parameters, creditor and chapter look-ups, the counters and finders of the runs,
+// the line validation, the lookup dialogs with their rebuilt lines, the editor's lists, the
+// maintenance queries, the authority's options and the connection registry. Each statement is
+// written here exactly as the program holds it (lines joined by line breaks) and runs through
+// Session::execute as the program's user on a fresh database with a small fixture.
+
+#include "SchemaTestSupport.h"
+#include "db/Errors.h"
+
+#include <QtTest>
+
+using namespace SchemaTest;
+
+namespace {
+
+QString qDispNew(const QString& table)
+{
+    return lines({"select", "  stanzini +", "  varaum -", "  vardim -",
+                  "  NVL((select sum(impini) from " + table + " join cfcapitolipeg cfcp on " +
+                      table + ".idcapitolo = cfcp.idcapitolo",
+                  "   where " + table + ".eser = cfcapitolipeg.eser and " + table +
+                      ".idcapitolo = cfcapitolipeg.idcapitolo), 0) as impini",
+                  "from cfcapitolipeg",
+                  "where eser = :Anno and cap = :Cap and ueb = :Ueb and art = :Art and FLCOPFPLUR "
+                  "= :FlCop"});
+}
+
+QString qFlCop()
+{
+    return lines({"SELECT DISTINCT cfcapitolipeg.idcapitolo, cfcapitolipeg.cap, cfcapitolipeg.art, "
+                  "cfcapitolipeg.ueb, cfcapitolipeg.FLCOPFPLUR, cfcapitolipeg.STANZINI",
+                  "FROM cfcapitolipeg",
+                  "JOIN cfimpegni ON cfcapitolipeg.idcapitolo = cfimpegni.idcapitolo",
+                  "JOIN cfdettimpegni ON cfimpegni.idimp = cfdettimpegni.idimp",
+                  "   WHERE cfcapitolipeg.eser = :Anno AND", "   cfdettimpegni.idcreddeb = :idcreddeb AND",
+                  "   cfcapitolipeg.ueb = :ueb AND", "   cfcapitolipeg.cap = :cap AND",
+                  "   cfcapitolipeg.art = :art"});
+}
+
+// The cash check, followed by the comment block that the program's text carries: an older,
+// correlated form of the query whose ":Anno"-like words must not count as parameters.
+QString qDispCassa()
+{
+    return lines({
+        "SELECT",
+        "  Somma -",
+        "  NVL((select SUM(DISTINCT cfmandati.impini) FROM cfmandati",
+        "    JOIN cfliqmand ON cfmandati.idmand = cfliqmand.idmand",
+        "    JOIN cfimpliq ON cfliqmand.idliq = cfimpliq.idliq",
+        "    JOIN cfimpegni ON cfimpliq.idimp = cfimpegni.idimp",
+        "    JOIN cfcapitolipeg cfp ON cfimpegni.idcapitolo = cfp.idcapitolo",
+        "    WHERE cfmandati.eser = cfp_main.eser AND cfp.app = 'S' AND substr(cfp.ueb118, 1, 5) = "
+        "sub_ueb118), 0) AS impcassa",
+        "FROM",
+        "  (SELECT eser, SUM(impcassa + varaumcas - vardimcas) AS Somma, "
+        "substr(cfcapitolipeg.ueb118, 1, 5) AS sub_ueb118",
+        "   FROM cfcapitolipeg",
+        "   WHERE cfcapitolipeg.App = 'S' AND cfcapitolipeg.eser = :Anno AND "
+        "substr(cfcapitolipeg.ueb118, 1, 5) = :Ueb118",
+        "   AND cfcapitolipeg.FLCOPFPLUR = :FlCop",
+        "   GROUP BY eser, substr(cfcapitolipeg.ueb118, 1, 5)) cfp_main",
+        "/*",
+        "diversamente da quella sopra questa query funziona solo con oracle 10:",
+        "SELECT",
+        "  SUM(cfcapitolipeg.impcassa + cfcapitolipeg.varaumcas - cfcapitolipeg.vardimcas) -",
+        "  NVL((select SUM(DISTINCT cfmandati.impini) FROM cfmandati",
+        "    JOIN cfliqmand ON cfmandati.idmand = cfliqmand.idmand",
+        "    JOIN cfimpliq ON cfliqmand.idliq = cfimpliq.idliq",
+        "    JOIN cfimpegni ON cfimpliq.idimp = cfimpegni.idimp",
+        "    JOIN cfcapitolipeg cfp ON cfimpegni.idcapitolo = cfp.idcapitolo",
+        "    WHERE cfmandati.eser = :Anno AND cfp.app = 'S' AND substr(cfp.ueb118, 1, 5) = "
+        ":Ueb118), 0) AS impcassa",
+        "FROM cfcapitolipeg",
+        "WHERE cfcapitolipeg.App = 'S' AND cfcapitolipeg.eser = :Anno AND "
+        "substr(cfcapitolipeg.ueb118, 1, 5) = :Ueb118",
+        "AND cfcapitolipeg.FLCOPFPLUR = :FlCop AND cfcapitolipeg.eser >= :EserPrec",
+        "*/",
+    });
+}
+
+QString dispImpegno(const QString& anno, const QString& numero)
+{
+    return lines({"SELECT cfimpegni.impini - SUM(NVL(cfdettimpegni.impini, 0)) AS Disp",
+                  "FROM cfdettimpegni",
+                  "RIGHT OUTER JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
+                  "WHERE cfimpegni.eser = " + anno, "AND cfimpegni.numimp = " + numero,
+                  "GROUP BY cfimpegni.impini"});
+}
+
+QString dispAccertamento(const QString& anno, const QString& numero)
+{
+    return lines({"SELECT cfaccertamenti.impini - SUM(NVL(cfdettaccertamenti.impini, 0)) AS Disp",
+                  "FROM cfdettaccertamenti",
+                  "RIGHT OUTER JOIN cfaccertamenti ON cfdettaccertamenti.idacc = "
+                  "cfaccertamenti.idacc",
+                  "WHERE cfaccertamenti.eser = " + anno,
+                  "AND cfaccertamenti.numacc = " + numero, "GROUP BY cfaccertamenti.impini"});
+}
+
+// Lookup dialogs: their statements with the lines rebuilt from the search text t as the
+// dialogs rebuild them.
+bool positiveInteger(const QString& t)
+{
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok && n > 0;
+}
+
+QString qAnagrafica(const QString& t)
+{
+    const bool numeric = positiveInteger(t);
+    const QString condition =
+        numeric ? "(idcreddeb like '%" + t + "%')"
+                : "(Upper(ragsoc) like '%" + t + "%' OR Upper(cognome || ' ' || nome) like '%" + t +
+                      "%')";
+    return lines({"SELECT", "idcreddeb,", "case", "when fltiposogg in ('G', 'D') then ragsoc",
+                  "else Trim(cognome || ' ' || nome)", "end AS Nominativo,", "dtanas,", "codfisc,",
+                  "indirizzo,", "indattivo", "FROM", "cfanagrcreddeb", "WHERE", condition,
+                  "and indattivo = 'S'", "and fltiposogg in ('G', 'F', 'D')",
+                  "and (ragsoc is not null or cognome || nome is not null)",
+                  "and (flcreddeb = 'E' or flcreddeb = :Tipo)", "ORDER BY",
+                  numeric ? "idcreddeb" : "Nominativo"});
+}
+
+QString codeOrText(const QString& code, const QString& description, const QString& t)
+{
+    return positiveInteger(t) ? "(" + code + " like '%" + t + "%')"
+                              : "UPPER(" + description + ") like '%" + t + "%'";
+}
+
+QString qSiope(const QString& tipo, const QString& t)
+{
+    return lines({"SELECT", "codgest,", "desgest", "FROM", "cfcodgest" + tipo, "WHERE",
+                  codeOrText("codgest", "desgest", t), "ORDER BY", "desgest"});
+}
+
+QString qTipiRit(const QString& t)
+{
+    return lines({"SELECT", "idtiporit,", "destiporit", "FROM", "cftipiritenute", "WHERE",
+                  codeOrText("idtiporit", "destiporit", t), "ORDER BY", "destiporit"});
+}
+
+QString qTipiRisc(const QString& t)
+{
+    return lines({"SELECT", "idtiporisc,", "destiporisc", "FROM", "cftipiriscossione", "WHERE",
+                  codeOrText("idtiporisc", "destiporisc", t), "ORDER BY", "destiporisc"});
+}
+
+QString qPianoF(const QString& t)
+{
+    return lines({"SELECT", "iddespfin,", "des", "FROM", "cfdespianofin", "WHERE",
+                  "numlivello = 5 AND app = :Tipo AND iddespfin like :Filtro AND",
+                  codeOrText("iddespfin", "des", t), "ORDER BY", "des"});
+}
+
+// The financial-plan filter from a line's UEB118: "_" + title and macro-aggregate (expense,
+// characters 5 to 7) or title and typology (revenue, characters 1 to 3) + "%".
+QString pianoFilter(const QString& tipoGruppo, const QString& ueb118)
+{
+    if (tipoGruppo == "E")
+        return "_" + ueb118.mid(0, 1) + ueb118.mid(1, 2) + "%";
+    return "_" + ueb118.mid(4, 1) + ueb118.mid(5, 2) + "%";
+}
+
+QString qPeg(const QString& condition, const QString& sort)
+{
+    return lines({"SELECT", "ueb, ueb118,", "cfcapitolipeg.cap,",
+                  "cfcapitolipeg.art, CodGest, iddespfin, desanagrcap, FLCOPFPLUR, CODCDR, "
+                  "STANZINI as Stanziato",
+                  "FROM",
+                  "cfcapitolipeg LEFT OUTER JOIN cfanagraficacapitoli ON cfcapitolipeg.app = "
+                  "cfanagraficacapitoli.app AND cfcapitolipeg.cap = cfanagraficacapitoli.cap AND "
+                  "cfcapitolipeg.art = cfanagraficacapitoli.art",
+                  "WHERE", "eser = :Anno AND", "cfcapitolipeg.app = :App AND", condition, sort});
+}
+
+QString budgetCodeCheck(const QString& app, const QString& column, const QString& code)
+{
+    return lines({"SELECT *", "FROM cfcapitolipeg",
+                  "WHERE APP = '" + app + "' and eser = 2024 and " + column + " = " + code});
+}
+
+QString chapterCheck(const QString& cap, const QString& column, const QString& code,
+                     const QString& art, const QString& codcdr)
+{
+    QString where = "WHERE APP = 'S' and eser = 2024 and cap = " + cap + " and " + column + " = " +
+                    code + " and art = " + art;
+    if (!codcdr.isEmpty())
+        where += " and codcdr = " + codcdr;
+    return lines({"SELECT idcapitolo", "FROM cfcapitolipeg", where});
+}
+
+QString commitmentCheck(const QString& anno, const QString& numero, const QString& cap,
+                        const QString& art, const QString& column, const QString& code)
+{
+    return lines({"SELECT *", "FROM cfimpegni",
+                  "JOIN cfcapitolipeg ON cfimpegni.idcapitolo = cfcapitolipeg.idcapitolo AND "
+                  "cfimpegni.eser = cfcapitolipeg.eser",
+                  "WHERE cfimpegni.eser = " + anno + " and numimp = " + numero,
+                  "AND cfcapitolipeg.cap = " + cap + " AND cfcapitolipeg.art = " + art,
+                  "AND cfcapitolipeg." + column + " = " + code});
+}
+
+const QString kAccounting = QStringLiteral("CORVAL000000");
+constexpr int kCompareRows = -1;
+
+} // namespace
+
+class TestStatements : public QObject
+{
+    Q_OBJECT
+    QString m_db;
+    std::unique_ptr<Session> m_corval;
+
+    // One statement of the table: who runs it, its text and named parameters, and what it
+    // returns: the column names (when given), and either the rows (compared in order when
+    // `ordered`) or only their number (`count` >= 0, for "SELECT *").
+    static void row(const char* name, const QString& sql, const QVariantMap& params,
+                    const QStringList& columns, const Rows& rows, bool ordered = true,
+                    int count = kCompareRows)
+    {
+        QTest::newRow(name) << sql << params << columns << rows << ordered << count;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = TestServer::freshDatabase();
+        TestServer::superExec(m_db, accountingFixture());
+        m_corval = openAs(kAccounting);
+    }
+
+    void accountingStatements_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<bool>("ordered");
+        QTest::addColumn<int>("count");
+
+        // Availability of a chapter for a new commitment or assessment: appropriation plus
+        // increases less decreases less what the chapter's commitments already hold.
+        const QVariantMap chapter{{"Anno", "2024"}, {"Cap", "1310"}, {"Ueb", "1010203"},
+                                  {"Art", "1"}, {"FlCop", "N"}};
+        row("qDispNew", qDispNew("cfimpegni"), chapter, {"impini"}, {{"4300"}});
+        QVariantMap fund = chapter;
+        fund["FlCop"] = "S";
+        row("qDispNew fund-covered row", qDispNew("cfimpegni"), fund, {"impini"}, {{"1000"}});
+        row("qDispNew chapter without commitments", qDispNew("cfimpegni"),
+            {{"Anno", "2024"}, {"Cap", "1320"}, {"Ueb", "1010203"}, {"Art", "1"}, {"FlCop", "N"}},
+            {"impini"}, {{"4000"}});
+        row("qDispNew unknown chapter", qDispNew("cfimpegni"),
+            {{"Anno", "2025"}, {"Cap", "1310"}, {"Ueb", "1010203"}, {"Art", "1"}, {"FlCop", "N"}},
+            {"impini"}, {});
+        row("qDispNewE", qDispNew("cfaccertamenti"),
+            {{"Anno", "2024"}, {"Cap", "600"}, {"Ueb", "3020010"}, {"Art", "1"}, {"FlCop", "N"}},
+            {"impini"}, {{"4000"}});
+
+        // Chapter rows among which a creditor's line must be chosen.
+        const QStringList flCopColumns{"idcapitolo", "cap", "art", "ueb", "flcopfplur", "stanzini"};
+        row("qFlCop two rows", qFlCop(),
+            {{"Anno", "2024"}, {"idcreddeb", 12}, {"ueb", 1010203}, {"cap", 1310}, {"art", 1}},
+            flCopColumns,
+            {{"101", "1310", "1", "1010203", "N", "10000"},
+             {"102", "1310", "1", "1010203", "S", "3000"}},
+            false);
+        row("qFlCop one row", qFlCop(),
+            {{"Anno", "2024"}, {"idcreddeb", 112}, {"ueb", 1010203}, {"cap", 1310}, {"art", 1}},
+            flCopColumns, {{"101", "1310", "1", "1010203", "N", "10000"}});
+
+        // Cash of a budget unit: the cash appropriations of its chapters less the distinct
+        // amounts of the year's orders on them (12000+1000-500 + 4000 - 1000 - 250.50).
+        row("qDispCassa", qDispCassa(), {{"Anno", "2024"}, {"Ueb118", "01021"}, {"FlCop", "N"}},
+            {"impcassa"}, {{"15249.5"}});
+        row("qDispCassa fund-covered", qDispCassa(),
+            {{"Anno", "2024"}, {"Ueb118", "01021"}, {"FlCop", "S"}}, {"impcassa"}, {{"1749.5"}});
+        row("qDispCassa year without orders", qDispCassa(),
+            {{"Anno", "2023"}, {"Ueb118", "01021"}, {"FlCop", "N"}}, {"impcassa"}, {{"8700"}});
+        row("qDispCassa unknown unit", qDispCassa(),
+            {{"Anno", "2024"}, {"Ueb118", "99017"}, {"FlCop", "N"}}, {"impcassa"}, {});
+
+        // Creditor's default payment method and bank coordinates, with the chapter's
+        // appropriation.
+        const QStringList credDebColumns{"idtipopag", "idragenzia", "codabi", "codcab",
+                                         "checkdigit", "cin", "ccbanc", "bban", "codiban",
+                                         "stanzini"};
+        const QVariantMap creditor12{{"Anno", "2024"}, {"idcreddeb", 12}, {"ueb", 1010203},
+                                     {"cap", 1310}, {"art", 1}, {"FlCop", "N"}};
+        row("qCredDeb bank transfer", qCredDeb(false), creditor12, credDebColumns,
+            {{"2", "1", "05428", "11101", "60", "X", "000000123456", "X0542811101000000123456",
+              "IT60X0542811101000000123456", "10300"}});
+        QVariantMap creditor12Fund = creditor12;
+        creditor12Fund["FlCop"] = "S";
+        row("qCredDeb fund-covered row", qCredDeb(false), creditor12Fund, credDebColumns,
+            {{"2", "1", "05428", "11101", "60", "X", "000000123456", "X0542811101000000123456",
+              "IT60X0542811101000000123456", "3000"}});
+        QVariantMap creditor112 = creditor12;
+        creditor112["idcreddeb"] = 112;
+        row("qCredDeb cash", qCredDeb(false), creditor112, credDebColumns,
+            {{"1", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "10300"}});
+        QVariantMap creditor7 = creditor12;
+        creditor7["idcreddeb"] = 7;
+        row("qCredDeb no commitment on the chapter", qCredDeb(false), creditor7, credDebColumns,
+            {{"1", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"}});
+        QVariantMap creditor41 = creditor12;
+        creditor41["idcreddeb"] = 41;
+        row("qCredDeb no default method", qCredDeb(false), creditor41, credDebColumns, {});
+        row("qCredDebE", qCredDeb(true),
+            {{"Anno", "2024"}, {"idcreddeb", 20}, {"ueb", 3020010}, {"cap", 600}, {"art", 1},
+             {"FlCop", "N"}},
+            credDebColumns,
+            {{"1", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "24000"}});
+
+        // What is left of a commitment or assessment.
+        row("Disp commitment with details", dispImpegno("2024", "5"), {}, {"disp"}, {{"500"}});
+        row("Disp commitment without details", dispImpegno("2023", "9"), {}, {"disp"}, {{"800"}});
+        row("Disp commitment not found", dispImpegno("2024", "0"), {}, {"disp"}, {});
+        row("Disp assessment", dispAccertamento("2024", "3"), {}, {"disp"}, {{"10000"}});
+        row("Disp assessment not found", dispAccertamento("2024", "0"), {}, {"disp"}, {});
+
+        // The generation act and the counters of the runs.
+        row("act of the generation", "SELECT * FROM cfatti WHERE idtipoatto = -3 AND oggetto = 'Retribuzione A'",
+            {}, {}, {}, true, 0);
+        row("act counter", "SELECT NVL(MAX(idatto), 0) FROM cfatti", {}, {}, {{"2"}});
+        row("settlement id", "SELECT NVL(MAX(idliq), 0) FROM cfliquidazioni", {}, {}, {{"3"}});
+        row("settlement number", lines({"SELECT NVL(MAX(numliq), 0) FROM cfliquidazioni", "WHERE eser = 2024"}),
+            {}, {}, {{"2"}});
+        row("settlement number, new year",
+            lines({"SELECT NVL(MAX(numliq), 0) FROM cfliquidazioni", "WHERE eser = 2025"}), {},
+            {}, {{"0"}});
+        row("order id", "SELECT NVL(MAX(idmand), 0) FROM cfmandati", {}, {}, {{"3"}});
+        row("order number", lines({"SELECT NVL(MAX(nummand), 0) FROM cfmandati", "WHERE eser = 2024"}),
+            {}, {}, {{"2"}});
+        row("collection order id", "SELECT NVL(MAX(idrev), 0) FROM cfreversali", {}, {}, {{"0"}});
+        row("collection order number",
+            lines({"SELECT NVL(MAX(numrev), 0) FROM cfreversali", "WHERE eser = 2024"}), {}, {},
+            {{"0"}});
+
+        // Settlement and commitment finders of a payment run.
+        row("act of the line's commitment",
+            lines({"SELECT DISTINCT idatto", "FROM cfimpegni", "WHERE eser = 2024", "AND numimp = 5"}),
+            {}, {"idatto"}, {{"1"}});
+        row("commitment of the line",
+            lines({"SELECT idimp", "FROM cfimpegni", "WHERE eser = 2024", "AND numimp = 5"}), {},
+            {"idimp"}, {{"201"}});
+        row("next commitment id", lines({"SELECT NVL(MAX(idimp), 0) + 1", "FROM cfimpegni"}), {},
+            {}, {{"204"}});
+        row("next commitment number",
+            lines({"SELECT NVL(MAX(numimp), 0) + 1", "FROM cfimpegni", "WHERE eser = 2024"}), {},
+            {}, {{"7"}});
+        row("creditor's commitment detail under the act",
+            lines({"SELECT cfimpegni.idimp, cfdettimpegni.numdettimp", "FROM cfdettimpegni",
+                   "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
+                   "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = 5",
+                   "AND cfdettimpegni.idcreddeb = 112", "AND cfdettimpegni.idatto = 1"}),
+            {}, {"idimp", "numdettimp"}, {{"201", "2"}});
+        row("last commitment detail number",
+            lines({"SELECT NVL(MAX(numdettimp), 0)", "FROM cfdettimpegni",
+                   "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
+                   "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = 5"}),
+            {}, {}, {{"2"}});
+        row("COFOG of a mission and programme",
+            "SELECT MIN(idcofog) FROM cfcofogmispro WHERE codmispro = '0102'", {}, {}, {{"1"}});
+        row("COFOG missing", "SELECT MIN(idcofog) FROM cfcofogmispro WHERE codmispro = '9901'",
+            {}, {}, {{"NULL"}});
+
+        // Assessment finders of a collection run.
+        row("act of the line's assessment",
+            lines({"SELECT DISTINCT idatto", "FROM cfaccertamenti", "WHERE eser = 2024", "AND numacc = 3"}),
+            {}, {"idatto"}, {{"1"}});
+        row("assessment of the line",
+            lines({"SELECT idacc", "FROM cfaccertamenti", "WHERE eser = 2024", "AND numacc = 3"}),
+            {}, {"idacc"}, {{"301"}});
+        row("next assessment id", lines({"SELECT NVL(MAX(idacc), 0) + 1", "FROM cfaccertamenti"}),
+            {}, {}, {{"302"}});
+        row("next assessment number",
+            lines({"SELECT NVL(MAX(numacc), 0) + 1", "FROM cfaccertamenti", "WHERE eser = 2024"}),
+            {}, {}, {{"4"}});
+        row("debtor's assessment detail under the act",
+            lines({"SELECT cfaccertamenti.idacc, cfdettaccertamenti.numdettacc",
+                   "FROM cfdettaccertamenti",
+                   "JOIN cfaccertamenti ON cfdettaccertamenti.idacc = cfaccertamenti.idacc",
+                   "WHERE cfaccertamenti.eser = 2024", "AND cfaccertamenti.numacc = 3",
+                   "AND cfdettaccertamenti.idcreddeb = 20", "AND cfdettaccertamenti.idatto = 1"}),
+            {}, {"idacc", "numdettacc"}, {{"301", "1"}});
+        row("last assessment detail number",
+            lines({"SELECT NVL(MAX(numdettacc), 0)", "FROM cfdettaccertamenti",
+                   "JOIN cfaccertamenti ON cfdettaccertamenti.idacc = cfaccertamenti.idacc",
+                   "WHERE cfaccertamenti.eser = 2024", "AND cfaccertamenti.numacc = 3"}),
+            {}, {}, {{"1"}});
+
+        // Line validation: the budget code compared as a bare number, with the harmonised
+        // code (a text column) from 2016 and the old one before.
+        row("budget code from 2016", budgetCodeCheck("S", "ueb118", "0102103"), {}, {}, {}, true, 3);
+        row("budget code before 2016", budgetCodeCheck("S", "ueb", "1010203"), {}, {}, {}, true, 3);
+        row("budget code of revenue", budgetCodeCheck("E", "ueb118", "3010301"), {}, {}, {}, true, 1);
+        row("budget code unknown", budgetCodeCheck("S", "ueb118", "0999999"), {}, {}, {}, true, 0);
+        row("chapter with responsibility centre",
+            chapterCheck("1310", "ueb118", "0102103", "1", "1"), {}, {"idcapitolo"},
+            {{"101"}, {"102"}}, false);
+        row("chapter without responsibility centre",
+            chapterCheck("1320", "ueb118", "0102103", "1", ""), {}, {"idcapitolo"}, {{"103"}});
+        row("chapter under another responsibility centre",
+            chapterCheck("1310", "ueb", "1010203", "1", "2"), {}, {"idcapitolo"}, {});
+        row("commitment on the line's chapter",
+            commitmentCheck("2024", "5", "1310", "1", "ueb118", "0102103"), {}, {}, {}, true, 1);
+        row("commitment of an earlier year",
+            commitmentCheck("2023", "9", "1310", "1", "ueb", "1010203"), {}, {}, {}, true, 1);
+        row("commitment on another chapter",
+            commitmentCheck("2024", "5", "1320", "1", "ueb118", "0102103"), {}, {}, {}, true, 0);
+        row("assessment exists",
+            lines({"SELECT *", "FROM cfaccertamenti", "WHERE eser = 2024 and numacc = 3"}), {}, {},
+            {}, true, 1);
+        row("assessment missing",
+            lines({"SELECT *", "FROM cfaccertamenti", "WHERE eser = 2024 and numacc = 4"}), {}, {},
+            {}, true, 0);
+
+        // Creditor and debtor look-up: a number searches the codes, anything else the names;
+        // subjects without a name, inactive ones and other kinds are never listed.
+        const QStringList anagraficaColumns{"idcreddeb", "nominativo", "dtanas",
+                                            "codfisc", "indirizzo", "indattivo"};
+        const QStringList elettra{"12", "ELETTRA ENERGIA SPA", "NULL", "01234567890", "Via Roma 1", "S"};
+        const QStringList rossi{"112", "ROSSI MARIO", "1970-05-04 00:00:00", "RSSMRA70E04H501X",
+                                "Via Verdi 2", "S"};
+        const QStringList farmacia{"7", "FARMACIA DELL'OSPEDALE", "NULL", "NULL", "NULL", "S"};
+        const QStringList verdi{"41", "VERDI IDRAULICA", "NULL", "NULL", "NULL", "S"};
+        const QStringList bianchi{"20", "BIANCHI LUCIA", "NULL", "NULL", "NULL", "S"};
+        row("TfCerca code 12", qAnagrafica("12"), {{"Tipo", "C"}}, anagraficaColumns,
+            {elettra, rossi});
+        row("TfCerca name FARMACIA, creditors", qAnagrafica("FARMACIA"), {{"Tipo", "C"}},
+            anagraficaColumns, {farmacia});
+        row("TfCerca name FARMACIA, debtors", qAnagrafica("FARMACIA"), {{"Tipo", "D"}},
+            anagraficaColumns, {farmacia});
+        row("TfCerca all creditors", qAnagrafica(""), {{"Tipo", "C"}}, anagraficaColumns,
+            {elettra, farmacia, rossi, verdi});
+        row("TfCerca all debtors", qAnagrafica(""), {{"Tipo", "D"}}, anagraficaColumns,
+            {bianchi, farmacia});
+        row("TfCerca surname and name", qAnagrafica("ROSSI M"), {{"Tipo", "C"}},
+            anagraficaColumns, {rossi});
+        row("TfCerca 0 searches names", qAnagrafica("0"), {{"Tipo", "C"}}, anagraficaColumns, {});
+        row("TfCerca 12A searches names", qAnagrafica("12A"), {{"Tipo", "C"}},
+            anagraficaColumns, {});
+
+        row("TfSiope expense by code", qSiope("s", "131"), {}, {"codgest", "desgest"},
+            {{"1312", "Utenze e canoni per energia elettrica"},
+             {"1311", "Utenze e canoni per telefonia"}});
+        row("TfSiope expense by text", qSiope("s", "TELEFONIA"), {}, {"codgest", "desgest"},
+            {{"1311", "Utenze e canoni per telefonia"}});
+        row("TfSiope revenue", qSiope("e", ""), {}, {"codgest", "desgest"},
+            {{"3202", "Fitti attivi di fabbricati"}});
+        row("TfTipiRit by code", qTipiRit("1"), {}, {"idtiporit", "destiporit"},
+            {{"1", "IRPEF LAVORO DIPENDENTE"}, {"12", "SPLIT PAYMENT IVA"}});
+        row("TfTipiRit by text", qTipiRit("ADDIZ"), {}, {"idtiporit", "destiporit"},
+            {{"2", "ADDIZIONALE REGIONALE"}});
+        row("TfTipiRisc by code", qTipiRisc("2"), {}, {"idtiporisc", "destiporisc"},
+            {{"2", "BONIFICO BANCARIO"}, {"12", "PAGOPA"}});
+        row("TfTipiRisc by text", qTipiRisc("CONT"), {}, {"idtiporisc", "destiporisc"},
+            {{"1", "CONTANTI"}});
+        row("TfPianoF expense line", qPianoF(""),
+            {{"Tipo", "S"}, {"Filtro", pianoFilter("U", "0102103")}}, {"iddespfin", "des"},
+            {{"U1030205004", "Energia elettrica"}, {"U1030205001", "Telefonia fissa"}});
+        row("TfPianoF by code", qPianoF("5001"),
+            {{"Tipo", "S"}, {"Filtro", pianoFilter("U", "0102103")}}, {"iddespfin", "des"},
+            {{"U1030205001", "Telefonia fissa"}});
+        row("TfPianoF line without UEB118", qPianoF(""),
+            {{"Tipo", "S"}, {"Filtro", pianoFilter("U", "")}}, {"iddespfin", "des"},
+            {{"U1030205004", "Energia elettrica"},
+             {"U1030205001", "Telefonia fissa"},
+             {"U1010101002", "Voci stipendiali"}});
+        row("TfPianoF revenue line", qPianoF(""),
+            {{"Tipo", "E"}, {"Filtro", pianoFilter("E", "3010301")}}, {"iddespfin", "des"},
+            {{"E3010301002", "Fitti di fabbricati a uso abitativo"}});
+
+        const QStringList pegColumns{"ueb", "ueb118", "cap", "art", "codgest", "iddespfin",
+                                     "desanagrcap", "flcopfplur", "codcdr", "stanziato"};
+        const QStringList peg101{"1010203", "0102103", "1310", "1", "1312", "U1030205004",
+                                 "Energia elettrica uffici", "N", "1", "10000"};
+        const QStringList peg102{"1010203", "0102103", "1310", "1", "1312", "U1030205004",
+                                 "Energia elettrica uffici", "S", "1", "3000"};
+        const QStringList peg103{"1010203", "0102103", "1320", "1", "1311", "U1030205001",
+                                 "NULL", "N", "2", "4000"};
+        const QVariantMap expense{{"Anno", "2024"}, {"App", "S"}};
+        row("TfPeg at first", qPeg("ueb like '%%'", "ORDER BY ueb"), expense, pegColumns,
+            {peg101, peg102, peg103}, false);
+        row("TfPeg by UEB", qPeg("ueb like '10102%'", "ORDER BY ueb"), expense, pegColumns,
+            {peg101, peg102, peg103}, false);
+        row("TfPeg by UEB118", qPeg("ueb118 like '0102%'", "ORDER BY ueb118"), expense,
+            pegColumns, {peg101, peg102, peg103}, false);
+        row("TfPeg by chapter", qPeg("cfcapitolipeg.cap like '132%'", "ORDER BY ueb"), expense,
+            pegColumns, {peg103});
+        row("TfPeg by article", qPeg("cfcapitolipeg.art like '2%'", "ORDER BY ueb"), expense,
+            pegColumns, {});
+        row("TfPeg revenue", qPeg("ueb like '%%'", "ORDER BY ueb"), {{"Anno", "2024"}, {"App", "E"}},
+            pegColumns,
+            {{"3020010", "3010301", "600", "1", "3202", "E3010301002", "Fitti attivi", "N", "2",
+              "24000"}});
+
+        // Group editor: chapter hint and the three lists filled from the accounting schema.
+        row("qCapitoli",
+            lines({"SELECT DISTINCT", "desanagrcap", "FROM", "cfanagraficacapitoli", "WHERE",
+                   "app = :app AND", "cap = :cap AND", "art = :art"}),
+            {{"app", "S"}, {"cap", 1310}, {"art", 1}}, {"desanagrcap"},
+            {{"Energia elettrica uffici"}});
+        row("spending codes", "SELECT CODSPESE, DESSPESE FROM cfcodspese ORDER BY 1", {},
+            {"codspese", "desspese"}, {{"BEN", "A carico del beneficiario"}, {"ESE", "Esente"}});
+        row("treasury accounts", "SELECT CODCONTO, DESCONTO FROM cfcontitesoreria ORDER BY 1", {},
+            {"codconto", "desconto"}, {{"0071234", "Tesoreria unica"}, {"LIBERI", "Fondi liberi"}});
+        row("imputation types, expense",
+            "SELECT CODTIPOIMP, DESTIPOIMP FROM cftipiimputaz WHERE APP = 'S' OR APP IS NULL "
+            "ORDER BY 1, 2",
+            {}, {"codtipoimp", "destipoimp"},
+            {{"COMP", "Competenza"}, {"FPV", "Fondo pluriennale vincolato"}});
+        row("imputation types, revenue",
+            "SELECT CODTIPOIMP, DESTIPOIMP FROM cftipiimputaz WHERE APP = 'E' OR APP IS NULL "
+            "ORDER BY 1, 2",
+            {}, {"codtipoimp", "destipoimp"},
+            {{"COMP", "Competenza"}, {"VINC", "Entrate vincolate"}});
+
+        // Maintenance: recalculation of a line's chapter and the list of matching chapters.
+        row("chapter recalculation",
+            lines({"SELECT idcapitolo, ueb118, cfcapitolipeg.iddespfin, UPPER(cfdespianofin.des) "
+                   "AS Des, flcopfplur",
+                   "FROM cfcapitolipeg",
+                   "join cfdespianofin on cfcapitolipeg.iddespfin = cfdespianofin.iddespfin",
+                   "WHERE cfcapitolipeg.APP = 'S' and eser = 2024 and cap = 1310 and ueb = "
+                   "1010203 and art = 1 and flcopfplur = 'N'"}),
+            {}, {"idcapitolo", "ueb118", "iddespfin", "des", "flcopfplur"},
+            {{"101", "0102103", "U1030205004", "ENERGIA ELETTRICA", "N"}});
+        row("matching chapters",
+            lines({"SELECT", "  IDCAPITOLO,", "  APP,", "  CAP,", "  ART,", "  UEB,", "  CODCDR,",
+                   "  STANZINI", "FROM", "  cfcapitolipeg", "WHERE", "  APP = :tipo AND",
+                   "  ESER = :eser AND", "  CAP = :cap AND", "  ART = :art AND",
+                   "  UEB = :intervento"}),
+            {{"tipo", "S"}, {"eser", "2024"}, {"cap", 1310}, {"art", 1}, {"intervento", "1010203"}},
+            {"idcapitolo", "app", "cap", "art", "ueb", "codcdr", "stanzini"},
+            {{"101", "S", "1310", "1", "1010203", "1", "10000"},
+             {"102", "S", "1310", "1", "1010203", "1", "3000"}},
+            false);
+
+        // The authority's options, read at start.
+        row("authority options", "SELECT * FROM CFOPZIONI", {}, {"desopzione", "opzione"},
+            {{"NOMENTE", "Comune di Prova"}, {"TIPENTE", "Comune"}}, false);
+    }
+
+    void accountingStatements()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantMap, params);
+        QFETCH(QStringList, columns);
+        QFETCH(Rows, rows);
+        QFETCH(bool, ordered);
+        QFETCH(int, count);
+
+        QSqlQuery q;
+        QString error;
+        QVERIFY2(tryExecute(*m_corval, sql, toParams(params), q, error), qPrintable(error));
+        if (!columns.isEmpty())
+            QCOMPARE(columnNames(q), columns);
+        Rows got = readRows(q);
+        if (count != kCompareRows) {
+            QCOMPARE(got.size(), count);
+            return;
+        }
+        if (!ordered) {
+            std::sort(got.begin(), got.end());
+            std::sort(rows.begin(), rows.end());
+        }
+        QCOMPARE(got, rows);
+    }
+
+    // A value left empty in a statement's text (no year on a line with a number, a chapter
+    // without its numbers) is refused by the server, and the session stays usable.
+    void statementWithAMissingValueIsRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("commitment without year")
+            << commitmentCheck("", "5", "1310", "1", "ueb118", "0102103");
+        QTest::newRow("budget code missing") << budgetCodeCheck("S", "ueb118", "");
+        QTest::newRow("chapter recalculation without numbers")
+            << lines({"SELECT idcapitolo, ueb118, cfcapitolipeg.iddespfin, "
+                      "UPPER(cfdespianofin.des) AS Des, flcopfplur",
+                      "FROM cfcapitolipeg",
+                      "join cfdespianofin on cfcapitolipeg.iddespfin = cfdespianofin.iddespfin",
+                      "WHERE cfcapitolipeg.APP = 'S' and eser = 2024 and cap =  and ueb = "
+                      "1010203 and art = 1 and flcopfplur = 'N'"});
+        QTest::newRow("budget code that is not a number")
+            << budgetCodeCheck("S", "ueb", "'ABC'");
+    }
+    void statementWithAMissingValueIsRefused()
+    {
+        QFETCH(QString, sql);
+        QVERIFY_THROWS_EXCEPTION(EOraError, m_corval->execute(sql));
+        QCOMPARE(m_corval->scalar("SELECT count(*) FROM cfcapitolipeg").toInt(), 5);
+    }
+
+    // The parameters dialog reads the registry as its own user.
+    void connectionRegistry()
+    {
+        TestServer::superExec(
+            m_db, "INSERT INTO voxa.cfconnessioni VALUES "
+                  "('Comune di Prova', 'CORVAL000000', 'CORVAL000000', 'S'), "
+                  "('Archivio', 'CORVAL000099', 'CORVAL000099', 'S'), "
+                  "('Personale', 'PELMAR', 'PELMAR', 'P')");
+        auto voxa = openAs("VOXA");
+        QSqlQuery q = voxa->execute(
+            lines({"SELECT *", "FROM CFCONNESSIONI", "WHERE CODAPPLICATIVO = 'S'",
+                   "ORDER BY DESCONNESSIONE"}));
+        QCOMPARE(columnNames(q),
+                 QStringList({"desconnessione", "username", "pwd", "codapplicativo"}));
+        const Rows expected{{"Archivio", "CORVAL000099", "CORVAL000099", "S"},
+                            {"Comune di Prova", "CORVAL000000", "CORVAL000000", "S"}};
+        QCOMPARE(readRows(q), expected);
+    }
+
+    // Each user sees its own schema first: the accounting user does not reach the registry
+    // or the personnel tables without naming them, and cannot read them at all.
+    void schemasAreSeparate()
+    {
+        QVERIFY_THROWS_EXCEPTION(EOraError, m_corval->execute("SELECT * FROM cfconnessioni"));
+        QVERIFY_THROWS_EXCEPTION(EOraError, m_corval->execute("SELECT * FROM pelmar.gpelab"));
+        auto pelmar = openAs("PELMAR");
+        QVERIFY_THROWS_EXCEPTION(EOraError, pelmar->execute("SELECT * FROM cfcapitolipeg"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatements)
+#include "tst_statements.moc"
