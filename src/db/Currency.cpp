@@ -120,8 +120,9 @@ Currency Currency::roundedTo(int decimals) const
     qint64 step = 1;
     for (int i = decimals; i < 4; ++i)
         step *= 10;
+    // Quotient and remainder, so that amounts near the limit do not overflow.
     const qint64 a = m_units < 0 ? -m_units : m_units;
-    const qint64 r = (a + step / 2) / step * step;
+    const qint64 r = (a / step + (a % step >= step / 2 ? 1 : 0)) * step;
     return fromUnits(m_units < 0 ? -r : r);
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// The one service every message box, confirmation, input box and file or folder picker goes
+// through. The core calls it when a flow asks the user something midway; the GUI installs the Qt
+// implementation (ui/QtDialogs) at start and tests install ScriptedDialogs.
+//
+// Captions by message type: "Attenzione" (warning), "Errore" (error), "Informazione"
+// (information), "Conferma" (confirmation); a custom box and showMessage() carry the
+// application's title. Button texts: "&Si", "&No", "OK", "Annulla".
+//
+// Ownership: setDialogs() does not take ownership; the installer keeps the object alive while it
+// is installed. With nothing installed, every call raises std::logic_error: a box nobody can
+// answer must never block.
+
+#include <QFlags>
+#include <QString>
+
+enum class MsgType { Warning, Error, Information, Confirmation, Custom };
+
+enum class DialogButton { Yes = 0x1, No = 0x2, OK = 0x4, Cancel = 0x8 };
+Q_DECLARE_FLAGS(DialogButtons, DialogButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(DialogButtons)
+
+// None: the box was closed without choosing a button.
+enum class DialogResult { None, Yes, No, OK, Cancel };
+
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box of a type with its icon and caption; the buttons are shown in the order
+    // Yes, No, OK, Cancel. Returns the button chosen.
+    virtual DialogResult messageDlg(const QString& text, MsgType type, DialogButtons buttons) = 0;
+    // A plain message box: no icon, an OK button, the application's title as caption.
+    virtual void showMessage(const QString& text) = 0;
+    // A one-line input box with OK and Annulla, `value` pre-filled; on OK `value` takes the text
+    // entered and the result is true. `masked` hides the characters typed (passwords).
+    virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value,
+                            bool masked = false) = 0;
+    // The file-open picker: an existing file; `filter` in Qt's form ("Testo (*.txt)"), empty for
+    // every file. On OK `chosen` takes the full path. Never changes the current directory.
+    virtual bool fileOpen(const QString& caption, const QString& filter, const QString& initialPath,
+                          QString& chosen) = 0;
+    // The folder picker, starting at `folder`; on OK `folder` takes the chosen folder.
+    virtual bool folderBrowse(const QString& caption, QString& folder) = 0;
+
+    // "Attenzione", "Errore", "Informazione", "Conferma"; the application's title for Custom.
+    static QString captionFor(MsgType type);
+    // "&Si", "&No", "OK", "Annulla".
+    static QString buttonText(DialogButton button);
+    // The caption of custom and plain boxes: the application's name.
+    static QString applicationTitle();
+};
+
+// The installed service (raises std::logic_error on use when none is installed).
+Dialogs& dialogs();
+// Installs `d` (nullptr uninstalls) and returns the one installed before.
+Dialogs* setDialogs(Dialogs* d);

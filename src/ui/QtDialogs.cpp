@@ -1,0 +1,149 @@
+#include "ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace
+{
+
+QMessageBox::Icon iconFor(MsgType type)
+{
+    switch (type) {
+    case MsgType::Warning:
+        return QMessageBox::Warning;
+    case MsgType::Error:
+        return QMessageBox::Critical;
+    case MsgType::Information:
+        return QMessageBox::Information;
+    case MsgType::Confirmation:
+        return QMessageBox::Question;
+    case MsgType::Custom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole roleFor(DialogButton b)
+{
+    switch (b) {
+    case DialogButton::Yes:
+        return QMessageBox::YesRole;
+    case DialogButton::No:
+        return QMessageBox::NoRole;
+    case DialogButton::OK:
+        return QMessageBox::AcceptRole;
+    case DialogButton::Cancel:
+        return QMessageBox::RejectRole;
+    }
+    return QMessageBox::InvalidRole;
+}
+
+DialogResult resultFor(DialogButton b)
+{
+    switch (b) {
+    case DialogButton::Yes:
+        return DialogResult::Yes;
+    case DialogButton::No:
+        return DialogResult::No;
+    case DialogButton::OK:
+        return DialogResult::OK;
+    case DialogButton::Cancel:
+        return DialogResult::Cancel;
+    }
+    return DialogResult::None;
+}
+
+QWidget* parentWindow()
+{
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+DialogResult QtDialogs::messageDlg(const QString& text, MsgType type, DialogButtons buttons)
+{
+    QMessageBox box(iconFor(type), captionFor(type), text, QMessageBox::NoButton, parentWindow());
+    if (!buttons)
+        buttons = DialogButton::OK;
+    QList<QPair<QAbstractButton*, DialogButton>> made;
+    // The order of the original's boxes: Si, No, OK, Annulla.
+    for (DialogButton b :
+         {DialogButton::Yes, DialogButton::No, DialogButton::OK, DialogButton::Cancel}) {
+        if (buttons.testFlag(b))
+            made.append({box.addButton(buttonText(b), roleFor(b)), b});
+    }
+    // Default: Si when offered, else OK, else the first button; Esc: Annulla, else No, else OK.
+    auto find = [&](DialogButton b) -> QPushButton* {
+        for (const auto& m : made)
+            if (m.second == b)
+                return qobject_cast<QPushButton*>(m.first);
+        return nullptr;
+    };
+    QPushButton* def = find(DialogButton::Yes);
+    if (!def)
+        def = find(DialogButton::OK);
+    if (!def)
+        def = qobject_cast<QPushButton*>(made.first().first);
+    box.setDefaultButton(def);
+    QAbstractButton* esc = find(DialogButton::Cancel);
+    if (!esc)
+        esc = find(DialogButton::No);
+    if (!esc)
+        esc = find(DialogButton::OK);
+    box.setEscapeButton(esc);
+    box.exec();
+    for (const auto& m : made)
+        if (box.clickedButton() == m.first)
+            return resultFor(m.second);
+    return DialogResult::None;
+}
+
+void QtDialogs::showMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::NoButton,
+                    parentWindow());
+    QAbstractButton* ok = box.addButton(buttonText(DialogButton::OK), QMessageBox::AcceptRole);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QString& value,
+                           bool masked)
+{
+    QInputDialog dlg(parentWindow());
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setInputMode(QInputDialog::TextInput);
+    dlg.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    dlg.setTextValue(value);
+    dlg.setOkButtonText(buttonText(DialogButton::OK));
+    dlg.setCancelButtonText(buttonText(DialogButton::Cancel));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    value = dlg.textValue();
+    return true;
+}
+
+bool QtDialogs::fileOpen(const QString& caption, const QString& filter, const QString& initialPath,
+                         QString& chosen)
+{
+    const QString file = QFileDialog::getOpenFileName(parentWindow(), caption, initialPath, filter);
+    if (file.isEmpty())
+        return false;
+    chosen = file;
+    return true;
+}
+
+bool QtDialogs::folderBrowse(const QString& caption, QString& folder)
+{
+    const QString dir = QFileDialog::getExistingDirectory(parentWindow(), caption, folder,
+                                                          QFileDialog::ShowDirsOnly);
+    if (dir.isEmpty())
+        return false;
+    folder = dir;
+    return true;
+}
