@@ -60,16 +60,21 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     YearFiles::createFromScript(master, YearFiles::fixture(QStringLiteral("old-template.sql")));
+    const double created = t.nsecsElapsed() / 1e6;
+    double inserted = 0;
     {
         LocalConnection c;
         c.setDataSource(master);
         c.open();
         YearFiles::insertGroup(c, 10, QStringLiteral("Stipendi"), QStringLiteral("U"));
+        t.restart();
         YearFiles::insertLines(c, 10, kLines - 4); // the fixture holds 4 lines
+        inserted = t.nsecsElapsed() / 1e6;
         c.close();
     }
-    std::printf("old-layout file with %d lines written in %.1f ms (%.1f MB)\n", kLines,
-                t.nsecsElapsed() / 1e6, QFile(master).size() / 1048576.0);
+    std::printf("old-layout file: made from its script in %.1f ms, %d lines added in %.1f ms "
+                "(one transaction), %.1f MB\n",
+                created, kLines - 4, inserted, QFile(master).size() / 1048576.0);
 
     QList<double> first, second;
     for (int run = 0; run < kRuns; ++run) {
