@@ -3,6 +3,7 @@
 #include "db/Errors.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QDataStream>
 #include <QFile>
 #include <QHash>
@@ -20,6 +21,8 @@ constexpr qint64 MinPageBytes = 8 + 8 + 4 + 4;
 constexpr qint64 MinTextBytes = 4 * 8 + 4 + 4 + 4;
 constexpr qint64 MinStringBytes = 4;
 constexpr qint64 LineBytes = 5 * 8;
+// zlib never expands more than about 1:1032.
+constexpr qint64 MaxExpansion = 1100;
 
 [[noreturn]] void corrupt()
 {
@@ -69,6 +72,18 @@ private:
 QByteArray PreparedReport::toBytes() const
 {
     QByteArray bytes;
+    {
+        QDataStream s(&bytes, QIODevice::WriteOnly);
+        s.setVersion(StreamVersion);
+        QByteArray payload;
+        writePayload(payload);
+        s << Magic << Version << qCompress(payload);
+    }
+    return bytes;
+}
+
+void PreparedReport::writePayload(QByteArray& bytes) const
+{
     QDataStream s(&bytes, QIODevice::WriteOnly);
     s.setVersion(StreamVersion);
     s.setFloatingPointPrecision(QDataStream::DoublePrecision);
@@ -88,7 +103,7 @@ QByteArray PreparedReport::toBytes() const
             }
         }
 
-    s << Magic << Version << title;
+    s << title;
     s << quint32(fonts.size());
     for (const ReportFont& f : fonts)
         s << f.family << f.pointSize << f.bold;
@@ -110,25 +125,47 @@ QByteArray PreparedReport::toBytes() const
         for (const ReportLine& l : p.lines)
             s << l.x1 << l.y1 << l.x2 << l.y2 << l.width;
     }
-    return bytes;
 }
 
 PreparedReport PreparedReport::fromBytes(const QByteArray& bytes)
 {
+    QByteArray payload;
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QDataStream s(&buffer);
+        s.setVersion(StreamVersion);
+        Reader r(s);
+        if (r.value<quint32>() != Magic)
+            corrupt();
+        const quint16 version = r.value<quint16>();
+        if (version != Version)
+            throw EInOutError(QStringLiteral("Versione del file di report non supportata: ") +
+                              QString::number(version));
+        const QByteArray compressed = r.value<QByteArray>();
+        if (!s.atEnd() || compressed.size() < 4)
+            corrupt();
+        const qint64 expected = qFromBigEndian<quint32>(compressed.constData());
+        if (expected == 0 || expected > MaxExpansion * compressed.size())
+            corrupt();
+        payload = qUncompress(compressed);
+        if (payload.size() != expected)
+            corrupt();
+    }
+    return readPayload(payload);
+}
+
+PreparedReport PreparedReport::readPayload(const QByteArray& payload)
+{
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(payload);
     buffer.open(QIODevice::ReadOnly);
     QDataStream s(&buffer);
     s.setVersion(StreamVersion);
     s.setFloatingPointPrecision(QDataStream::DoublePrecision);
     Reader r(s);
 
-    if (r.value<quint32>() != Magic)
-        corrupt();
-    const quint16 version = r.value<quint16>();
-    if (version != Version)
-        throw EInOutError(QStringLiteral("Versione del file di report non supportata: ") +
-                          QString::number(version));
     PreparedReport rep;
     rep.title = r.value<QString>();
 

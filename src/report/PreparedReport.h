@@ -5,6 +5,8 @@
 //
 // Report file format, version 1 (QDataStream, Qt 6.0 stream version, big-endian, IEEE doubles):
 //   quint32 magic 0x56525054 ("VRPT"), quint16 version 1,
+//   QByteArray: the payload compressed with qCompress (zlib, 4-byte big-endian length first).
+// The payload:
 //   QString title,
 //   quint32 n, n fonts:          QString family, double point size, bool bold
 //   quint32 n, n outline items:  QString text, qint32 page, double y, qint32 level
@@ -40,6 +42,10 @@ public:
     static PreparedReport load(const QString& fileName);
     QByteArray toBytes() const;
     static PreparedReport fromBytes(const QByteArray& bytes);
+
+    // The payload of the file, uncompressed (see the format above).
+    void writePayload(QByteArray& bytes) const;
+    static PreparedReport readPayload(const QByteArray& payload);
 
     // Text boxes whose text contains `needle` (ignoring case), in page and then drawing order.
     struct Match {

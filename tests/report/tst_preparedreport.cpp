@@ -28,22 +28,31 @@ PreparedReport sample()
     return r;
 }
 
-QByteArray header(quint32 magic, quint16 version)
+// A report file around a payload, after the documented layout.
+QByteArray file(const QByteArray& payload, quint32 magic = PreparedReport::Magic, quint16 version = 1)
 {
     QByteArray b;
     QDataStream s(&b, QIODevice::WriteOnly);
     s.setVersion(QDataStream::Qt_6_0);
-    s << magic << version;
+    s << magic << version << qCompress(payload);
     return b;
 }
-// A report file written by hand after the documented layout: one font, one page, one text that
-// uses font `fontIndex`, one line.
+
+QByteArray payloadOf(const PreparedReport& r)
+{
+    QByteArray b;
+    r.writePayload(b);
+    return b;
+}
+
+// A payload written by hand after the documented layout: one font, one page, one text that uses
+// font `fontIndex`, one line.
 QByteArray handWritten(qint32 fontIndex)
 {
     QByteArray b;
     QDataStream s(&b, QIODevice::WriteOnly);
     s.setVersion(QDataStream::Qt_6_0);
-    s << quint32(0x56525054) << quint16(1) << QStringLiteral("Titolo");
+    s << QStringLiteral("Titolo");
     s << quint32(1) << QStringLiteral("Liberation Serif") << 10.0 << true;
     s << quint32(1) << QStringLiteral("Sezione") << qint32(0) << 25.0 << qint32(0);
     s << quint32(1) << 297.0 << 210.0;
@@ -89,21 +98,34 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         const QByteArray good = sample().toBytes();
+        const QByteArray payload = payloadOf(sample());
         const QString bad = QStringLiteral("Il file non è un report valido o è danneggiato");
         QTest::newRow("empty") << QByteArray() << bad;
         QTest::newRow("not a report") << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj") << bad;
-        QTest::newRow("newer version") << header(PreparedReport::Magic, 2) + good.mid(6)
+        QTest::newRow("newer version") << file(payload, PreparedReport::Magic, 2)
                                        << QStringLiteral("Versione del file di report non supportata: 2");
-        QTest::newRow("truncated in the middle") << good.left(good.size() / 2) << bad;
-        QTest::newRow("last byte missing") << good.chopped(1) << bad;
-        QTest::newRow("trailing bytes") << good + QByteArray("x") << bad;
-        // A count (the first 3 after the header: the fonts) far beyond what the file holds.
-        QByteArray huge = good;
-        const qsizetype pagesAt = huge.indexOf(QByteArray::fromHex("00000003"), 6);
-        QVERIFY(pagesAt > 0);
-        QTest::newRow("huge count") << huge.replace(pagesAt, 4, QByteArray::fromHex("7fffffff")) << bad;
-        QTest::newRow("font index out of range") << handWritten(5) << bad;
-        QTest::newRow("negative font index") << handWritten(-1) << bad;
+        QTest::newRow("file truncated") << good.left(good.size() / 2) << bad;
+        QTest::newRow("file last byte missing") << good.chopped(1) << bad;
+        QTest::newRow("file trailing bytes") << good + QByteArray("x") << bad;
+        QByteArray flipped = good;
+        flipped[flipped.size() - 10] = char(flipped[flipped.size() - 10] ^ 0x5a);
+        QTest::newRow("compressed data damaged") << flipped << bad;
+        // A compressed block announcing far more than it can hold.
+        QByteArray bomb = good;
+        bomb.replace(10, 4, QByteArray::fromHex("7fffffff"));
+        QTest::newRow("announced size too big") << bomb << bad;
+        QTest::newRow("payload truncated") << file(payload.left(payload.size() / 2)) << bad;
+        QTest::newRow("payload trailing bytes") << file(payload + QByteArray("x")) << bad;
+        // A count (the first 3 of the payload: the fonts) far beyond what the file holds.
+        QByteArray huge = payload;
+        const qsizetype countAt = huge.indexOf(QByteArray::fromHex("00000003"));
+        QVERIFY(countAt > 0);
+        QTest::newRow("huge count") << file(huge.replace(countAt, 4, QByteArray::fromHex("7fffffff"))) << bad;
+        QTest::newRow("font index out of range") << file(handWritten(5)) << bad;
+        QTest::newRow("negative font index") << file(handWritten(-1)) << bad;
+        PreparedReport wide = sample();
+        wide.pages[0].widthMm = -1;
+        QTest::newRow("negative page width") << wide.toBytes() << bad;
         PreparedReport outlinePastEnd = sample();
         outlinePastEnd.outline[1].page = 3;
         QTest::newRow("outline beyond the last page") << outlinePastEnd.toBytes() << bad;
@@ -127,7 +149,7 @@ private slots:
 
     void readsTheDocumentedLayout()
     {
-        const PreparedReport r = PreparedReport::fromBytes(handWritten(0));
+        const PreparedReport r = PreparedReport::fromBytes(file(handWritten(0)));
         QCOMPARE(r.title, QStringLiteral("Titolo"));
         QCOMPARE(r.outline, (QVector<ReportOutlineEntry>{{"Sezione", 0, 25.0, 0}}));
         QCOMPARE(r.pageCount(), 1);
@@ -136,7 +158,8 @@ private slots:
         QCOMPARE(r.pages[0].texts[0].lines, QStringList{"Cap/Art."});
         QCOMPARE(r.pages[0].texts[0].rect, QRectF(10.5, 20.25, 15, 4.5));
         QCOMPARE(r.pages[0].lines, (QVector<ReportLine>{{10, 20, 25, 20, 0.2}}));
-        QCOMPARE(r.toBytes(), handWritten(0));
+        QCOMPARE(payloadOf(r), handWritten(0));
+        QCOMPARE(r.toBytes(), file(handWritten(0)));
     }
 
     void missingFileAndUnwritableFolderRaise()
