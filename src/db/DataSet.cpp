@@ -99,6 +99,13 @@ void DataSet::declareField(const QString& name, FieldType type, int size)
     m_declared.append({name, ColumnType{type, size}});
 }
 
+void DataSet::setDisplayFormat(const QString& field, const QString& format)
+{
+    m_formats.append({field, format});
+    if (Field* f = findField(field))
+        f->setDisplayFormat(format);
+}
+
 void DataSet::setUpdateTable(const QString& table, const QStringList& keyFields)
 {
     m_updateTable = table;
@@ -296,6 +303,9 @@ void DataSet::buildFields(const QSqlRecord& rec, const QVector<QVector<QVariant>
         }
         auto field = std::make_unique<Field>(this, c, f.name(), t);
         field->setInBaseTable(baseColumns.contains(f.name(), Qt::CaseInsensitive));
+        for (const auto& fmt : m_formats)
+            if (fmt.first.compare(f.name(), Qt::CaseInsensitive) == 0)
+                field->setDisplayFormat(fmt.second);
         m_fields.push_back(std::move(field));
     }
 }
@@ -760,10 +770,9 @@ void DataSet::enableControls()
         return;
     if (--m_disableCount > 0)
         return;
-    if (m_pendingLayout) {
-        m_pendingLayout = false;
-        emit layoutChanged();
-    }
+    // The controls refresh whole, whatever changed while they were held back.
+    m_pendingLayout = false;
+    emit layoutChanged();
     if (m_pendingMasterChange) {
         m_pendingMasterChange = false;
         emit recordChanged();

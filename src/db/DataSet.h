@@ -60,6 +60,9 @@ public:
 
     // Types of fields the columns cannot tell (computed columns such as SUM(...) AS Totale).
     void declareField(const QString& name, FieldType type, int size = 0);
+    // The display format of a field ("#,0.00"), kept across opens.
+    void setDisplayFormat(const QString& field, const QString& format);
+    const QString& updateTable() const { return m_updateTable; }
     // The table that edits, inserts and deletes are written to, and its key fields.
     void setUpdateTable(const QString& table, const QStringList& keyFields);
     void setReadOnly(bool ro) { m_readOnly = ro; }
@@ -157,6 +160,7 @@ private:
     QStringList m_paramNames;
     DataSet* m_master = nullptr;
     QVector<QPair<QString, ColumnType>> m_declared;
+    QVector<QPair<QString, QString>> m_formats;
     QString m_updateTable;
     QStringList m_keyFields;
     bool m_readOnly = false;

@@ -115,6 +115,7 @@ void LocalConnection::rollback()
     if (!isOpen())
         return;
     m_inTransaction = false;
+    m_columns.clear(); // a layout change may have been undone
     if (!database().rollback())
         raise(database().lastError().text());
 }

@@ -48,9 +48,7 @@ void MainModel::setupGruppi()
     qGruppi.afterInsert = [this](DataSet& ds) { qGruppiAfterInsert(ds); };
     qGruppi.beforePost = [this](DataSet& ds) { qGruppiBeforePost(ds); };
     qGruppi.beforeDelete = [this](DataSet& ds) { qGruppiBeforeDelete(ds); };
-    qGruppi.afterOpen = [](DataSet& ds) {
-        ds.fieldByName(QStringLiteral("Totale")).setDisplayFormat(QStringLiteral("#,0.00"));
-    };
+    qGruppi.setDisplayFormat(QStringLiteral("Totale"), QStringLiteral("#,0.00"));
     connect(&qGruppi, &DataSet::stateChanged, this,
             [this] { emit lineNavigatorEnabled(!qGruppi.isEditing()); });
 }
@@ -62,10 +60,8 @@ void MainModel::setupDettagli()
     qDettagli.setUpdateTable(QStringLiteral("Dettagli"), {QStringLiteral("IdGruppo"), QStringLiteral("Progr")});
     qDettagli.setMaster(&qGruppi);
     qDettagli.beforePost = [this](DataSet& ds) { qDettagliBeforePost(ds); };
-    qDettagli.afterOpen = [this](DataSet& ds) {
-        ds.fieldByName(QStringLiteral("Importo")).setDisplayFormat(QStringLiteral("#,0.00"));
-        Click = 0;
-    };
+    qDettagli.setDisplayFormat(QStringLiteral("Importo"), QStringLiteral("#,0.00"));
+    qDettagli.afterOpen = [this](DataSet&) { Click = 0; };
     qDettagli.afterPost = [this](DataSet&) { Click = 0; };
     qDettagli.afterCancel = [this](DataSet&) { Click = 0; };
     qDettagli.afterScroll = [this](DataSet& ds) {

@@ -1,12 +1,55 @@
 #include "app/Program.h"
 
-#include <QApplication>
-#include <QLabel>
+#include "app/TdTabelle.h"
+#include "main/MainModel.h"
+#include "main/gui/TfMain.h"
+#include "ui/Application.h"
+#include "ui/QtDialogs.h"
+
+#include <QFont>
+#include <memory>
+#include <vector>
+
+namespace {
+// Every window of the program, created once at start in this order (the main window first)
+// and alive until exit; the others are shown modally from the main window when needed.
+struct Windows {
+    std::unique_ptr<MainModel> mainModel;
+    std::unique_ptr<TfMain> fMain;
+};
+
+void createWindows(Windows& w, TdTabelle& dm)
+{
+    w.mainModel = std::make_unique<MainModel>(dm);
+    w.fMain = std::make_unique<TfMain>(*w.mainModel);
+    // Windows still to come slot in here, in their order: TfParam, TfGestione, TfCerca, TfSiope,
+    // TfTipiRit, TfPeg, TfPelmar, TfReparti, TfVoci, TfTools, TfFlCop, TfVendrel, TfPianoF,
+    // TfTipiRisc.
+}
+} // namespace
 
 int runProgram(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Velbrano"));
-    label.show();
-    return app.exec();
+    Application app(argc, argv);
+    app.setApplicationName(QStringLiteral("Velbrano"));
+    app.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    QtDialogs qtDialogs;
+    setDialogs(&qtDialogs);
+
+    TdTabelle dm;
+    setDTabelle(&dm);
+    try {
+        dm.DataModuleCreate(QString::fromLocal8Bit(argv[0]));
+    } catch (...) {
+        // The settings file could not be created or read: reported, and the windows come up
+        // with both sessions closed.
+        Application::handleCurrentException();
+    }
+
+    Windows windows;
+    createWindows(windows, dm);
+    windows.fMain->show();
+    const int rc = app.exec();
+    setDialogs(nullptr);
+    return rc;
 }

@@ -1,0 +1,105 @@
+#pragma once
+// The main window: the working year, the groups of that year with their totals and, beside
+// them, the lines of the selected group; it starts every other function. Closing it ends the
+// program. Its logic (year opening, commands, the rules on groups and lines) is MainModel's.
+
+#include "main/MainModel.h"
+
+#include <QWidget>
+#include <functional>
+
+class DataSource;
+class DBGrid;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+class QMenu;
+
+// Spin arrows bound to a year field (UpDown1): the only way to change the year.
+class UpDown : public QWidget
+{
+    Q_OBJECT
+public:
+    UpDown(QLineEdit* associate, int min, int max, QWidget* parent = nullptr);
+    int position() const { return m_position; }
+    void setPosition(int p);
+    QToolButton* upButton() const { return m_up; }
+    QToolButton* downButton() const { return m_down; }
+
+signals:
+    void changed(int position);
+
+private:
+    QLineEdit* m_associate;
+    QToolButton* m_up;
+    QToolButton* m_down;
+    int m_min, m_max, m_position;
+};
+
+class TfMain : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfMain(MainModel& model, QWidget* parent = nullptr);
+
+    MainModel& model() { return m_model; }
+    DataSource* dsGruppi() const { return m_dsGruppi; }
+    DataSource* dsDettagli() const { return m_dsDettagli; }
+
+    // Windows that later issues add are opened through these hooks; unset, the buttons open
+    // nothing and say nothing.
+    std::function<void()> showParametri;
+    std::function<void()> showGestione;
+    std::function<void()> showImporta;
+    std::function<void()> showTools;
+    std::function<void()> stampa;
+    std::function<void()> elabora;
+    std::function<void()> duplicaAnno;
+    std::function<void()> duplicaGruppo;
+
+    void FormShow();
+    void Button1Click();
+    void Edit1Change();
+    void Splitter1Moved();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void BitBtn8Click();
+    void AbilitaComandi();
+
+    QLineEdit* Edit1;
+    UpDown* UpDown1;
+    QGroupBox* GroupBoxAnno;
+    QPushButton* Button1;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+    QPushButton* BitBtn3;
+    QPushButton* BitBtn4;
+    QPushButton* BitBtn5;
+    QPushButton* BitBtn6;
+    QPushButton* BitBtn7;
+    QPushButton* BitBtn8;
+    DBGrid* DBGrid1;
+    DBGrid* DBGrid2;
+    QSplitter* Splitter1;
+    QMenu* PopupMenu1;
+    int GruppoNomeWidth = 0;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildLayout();
+    void setTitle(const QString& t);
+
+    MainModel& m_model;
+    DataSource* m_dsGruppi;
+    DataSource* m_dsDettagli;
+    bool m_shown = false;
+};
