@@ -1,0 +1,195 @@
+#include "TestServer.h"
+#include "YearFiles.h"
+#include "app/TdTabelle.h"
+#include "db/Clock.h"
+#include "db/ScriptedDialogs.h"
+#include "main/MainModel.h"
+#include "main/gui/TfMain.h"
+#include "ui/DBGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestTfMain : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+    std::unique_ptr<TdTabelle> m_dm;
+    std::unique_ptr<MainModel> m_model;
+    std::unique_ptr<TfMain> m_win;
+
+    bool isRed() const { return m_win->Edit1->palette().color(QPalette::Base) == QColor(Qt::red); }
+
+    // Shows the window as the program does at start, on 2017.
+    void start(ScriptedDialogs& d)
+    {
+        m_win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
+        VERIFY_DIALOGS(d);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_oldCwd = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb"));
+        TestServer::freshDatabase("tpl_demo");
+        Clock::setFixed(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
+    }
+    void init()
+    {
+        m_dm = std::make_unique<TdTabelle>();
+        setDTabelle(m_dm.get());
+        m_dm->CodIstat = "CORVAL000000";
+        QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
+        m_dm->Ente();
+        m_model = std::make_unique<MainModel>(*m_dm);
+        m_win = std::make_unique<TfMain>(*m_model);
+    }
+    void cleanup()
+    {
+        m_win.reset();
+        m_model.reset();
+        m_dm.reset();
+        QFile::remove("db2017.mdb");
+    }
+    void cleanupTestCase()
+    {
+        Clock::reset();
+        QDir::setCurrent(m_oldCwd);
+    }
+
+    void startWithoutTheYearAndCreationDeclined()
+    {
+        ScriptedDialogs d;
+        d.expectMessage(Equals("Anno di elaborazione 2017 non ancora generato. Lo creo?"),
+                        DialogResult::No)
+            .expectMessage(Equals("Non è stato possibile aprire l'anno 2017."), MsgType::Error,
+                           DialogResult::OK);
+        start(d);
+        QVERIFY(m_win->windowTitle().endsWith("Anno di elaborazione: 2017."));
+        QCOMPARE(m_win->Edit1->text(), QString("2017"));
+        QVERIFY(!isRed());
+        QVERIFY(!m_win->BitBtn2->isEnabled());
+        QVERIFY(!m_win->BitBtn4->isEnabled());
+        QVERIFY(!m_win->BitBtn5->isEnabled());
+        QVERIFY(!m_win->BitBtn6->isEnabled());
+        QVERIFY(m_win->Button1->isEnabled()); // the accounting schema is there
+        QVERIFY(!QFile::exists("db2017.mdb"));
+    }
+
+    void spinningTurnsTheYearRedAndStopsAtTheLimits()
+    {
+        QVERIFY(QFile::copy("dbVelbrano.mdb", "db2017.mdb"));
+        ScriptedDialogs d;
+        start(d);
+        QVERIFY(m_win->BitBtn2->isEnabled());
+        QVERIFY(!m_win->BitBtn4->isEnabled()); // no group yet
+        QTest::mouseClick(m_win->UpDown1->upButton(), Qt::LeftButton);
+        QCOMPARE(m_win->Edit1->text(), QString("2018"));
+        QVERIFY(isRed());
+        QTest::mouseClick(m_win->UpDown1->downButton(), Qt::LeftButton);
+        QCOMPARE(m_win->Edit1->text(), QString("2017"));
+        QVERIFY(!isRed());
+        for (int i = 0; i < 20; ++i)
+            QTest::mouseClick(m_win->UpDown1->downButton(), Qt::LeftButton);
+        QCOMPARE(m_win->Edit1->text(), QString("2005"));
+        m_win->UpDown1->setPosition(2099);
+        QTest::mouseClick(m_win->UpDown1->upButton(), Qt::LeftButton);
+        QTest::mouseClick(m_win->UpDown1->upButton(), Qt::LeftButton);
+        QCOMPARE(m_win->Edit1->text(), QString("2100"));
+        QVERIFY(m_win->Edit1->isReadOnly());
+    }
+
+    void confirmingAnotherYearOpensIt()
+    {
+        QVERIFY(QFile::copy("dbVelbrano.mdb", "db2017.mdb"));
+        QFile::remove("db2018.mdb");
+        ScriptedDialogs d;
+        start(d);
+        QTest::mouseClick(m_win->UpDown1->upButton(), Qt::LeftButton);
+        d.expectMessage(Contains("2018 non ancora generato"), DialogResult::Yes);
+        QTest::mouseClick(m_win->Button1, Qt::LeftButton);
+        VERIFY_DIALOGS(d);
+        QCOMPARE(m_model->Anno, QString("2018"));
+        QVERIFY(!isRed());
+        QVERIFY(m_win->windowTitle().endsWith("2018."));
+        QVERIFY(QFile::exists("db2018.mdb"));
+        QFile::remove("db2018.mdb");
+    }
+
+    void toolsOpensOnlyWithTheExactCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("exact") << "tulipano" << false << true;
+        QTest::newRow("capitals") << "TULIPANO" << false << false;
+        QTest::newRow("blank after") << "tulipano " << false << false;
+        QTest::newRow("cancelled") << "tulipano" << true << false;
+    }
+    void toolsOpensOnlyWithTheExactCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, cancel);
+        QFETCH(bool, opens);
+        QVERIFY(QFile::copy("dbVelbrano.mdb", "db2017.mdb"));
+        ScriptedDialogs d;
+        start(d);
+        bool opened = false;
+        m_win->showTools = [&] { opened = true; };
+        if (cancel)
+            d.expectInputCancel(Equals("Manutenzione"));
+        else
+            d.expectInput(Equals("Manutenzione"), typed);
+        QTest::mouseClick(m_win->BitBtn8, Qt::LeftButton);
+        VERIFY_DIALOGS(d);
+        QCOMPARE(opened, opens);
+        QCOMPARE(d.shown().first().text, QString("Password:"));
+        QVERIFY(d.shown().first().masked);
+    }
+
+    void afterTheEditorTheSameGroupIsCurrentWithItsNewTotal()
+    {
+        QVERIFY(QFile::copy("dbVelbrano.mdb", "db2017.mdb"));
+        ScriptedDialogs d;
+        start(d);
+        for (int g = 1; g <= 3; ++g)
+            YearFiles::insertGroup(m_dm->acAccess, g, QString("G%1").arg(g), "U");
+        m_model->qGruppi.requery();
+        m_win->showGestione = [&] {
+            // The editor moves to group 3 and adds lines to it.
+            QVERIFY(m_model->qGruppi.locate("Id", 3));
+            YearFiles::insertLines(m_dm->acAccess, 3, 2);
+        };
+        QTest::mouseClick(m_win->BitBtn2, Qt::LeftButton);
+        QCOMPARE(m_model->qGruppi.fieldByName("Id").asInteger(), 3);
+        QVERIFY(!m_model->qGruppi.fieldByName("Totale").isNull());
+        QCOMPARE(m_win->DBGrid1->currentRow(), m_model->qGruppi.recNo() - 1);
+        QCOMPARE(m_win->DBGrid2->cellText(0, 0).isEmpty(), false);
+    }
+
+    void parametersTitleHasNoFullStop()
+    {
+        QVERIFY(QFile::copy("dbVelbrano.mdb", "db2017.mdb"));
+        ScriptedDialogs d;
+        start(d);
+        m_dm->Host = TestServer::serverText();
+        bool shown = false;
+        m_win->showParametri = [&] { shown = true; };
+        QTest::mouseClick(m_win->BitBtn1, Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(m_win->windowTitle().endsWith("Anno di elaborazione: 2017"));
+        QVERIFY(m_dm->CorvalConnesso);
+    }
+};
+
+QTEST_MAIN(TestTfMain)
+#include "tst_tfmain.moc"
