@@ -2,7 +2,8 @@
 // The eleven refresh queries of the group update from the personnel system, as the update
 // window holds them (placeholders "<anno>" and "<progr>" still in place).
 
-namespace SchemaTest::Personnel {
+namespace SchemaTest::Personnel
+{
 
 inline const char* const mCente = R"SQL(SELECT
   gplcdc.idrcdc,
@@ -187,6 +188,5 @@ WHERE
   IMPVOX < 0 AND
   gpelab.codannoelab = <anno> AND
   gpelab.codprogelab = <progr>)SQL";
-
 
 } // namespace SchemaTest::Personnel

@@ -18,7 +18,8 @@
 #include <functional>
 #include <memory>
 
-namespace SchemaTest {
+namespace SchemaTest
+{
 
 using Params = QVector<QPair<QString, QVariant>>;
 using Rows = QList<QStringList>;
@@ -38,7 +39,10 @@ inline std::unique_ptr<Session> openAs(const QString& user)
 }
 
 // A statement as the program holds it: its lines joined by line breaks.
-inline QString lines(const QStringList& l) { return l.join(u'\n'); }
+inline QString lines(const QStringList& l)
+{
+    return l.join(u'\n');
+}
 
 inline Params toParams(const QVariantMap& map)
 {
@@ -119,27 +123,39 @@ inline QString insert(const QString& head, const QStringList& values)
 inline QString qCredDeb(bool revenue)
 {
     const QStringList join =
-        revenue ? QStringList{"   JOIN cfaccertamenti ON cfcapitolipeg.idcapitolo = "
-                              "cfaccertamenti.idcapitolo",
-                              "   JOIN cfdettaccertamenti ON cfaccertamenti.idacc = "
-                              "cfdettaccertamenti.idacc"}
-                : QStringList{"   JOIN cfimpegni ON cfcapitolipeg.idcapitolo = cfimpegni.idcapitolo",
-                              "   JOIN cfdettimpegni ON cfimpegni.idimp = cfdettimpegni.idimp"};
+        revenue
+            ? QStringList{"   JOIN cfaccertamenti ON cfcapitolipeg.idcapitolo = "
+                          "cfaccertamenti.idcapitolo",
+                          "   JOIN cfdettaccertamenti ON cfaccertamenti.idacc = "
+                          "cfdettaccertamenti.idacc"}
+            : QStringList{"   JOIN cfimpegni ON cfcapitolipeg.idcapitolo = cfimpegni.idcapitolo",
+                          "   JOIN cfdettimpegni ON cfimpegni.idimp = cfdettimpegni.idimp"};
     const QString who = revenue ? "   cfdettaccertamenti.idcreddeb = :idcreddeb AND"
                                 : "   cfdettimpegni.idcreddeb = :idcreddeb AND";
-    QStringList l{"SELECT DISTINCT", "  IdTipoPag,", "  cfanagrcredtipipag.idragenzia,",
-                  "  codabi,", "  codcab,", "  checkdigit,", "  cin,", "  ccbanc,", "  bban,",
+    QStringList l{"SELECT DISTINCT",
+                  "  IdTipoPag,",
+                  "  cfanagrcredtipipag.idragenzia,",
+                  "  codabi,",
+                  "  codcab,",
+                  "  checkdigit,",
+                  "  cin,",
+                  "  ccbanc,",
+                  "  bban,",
                   "  codiban,",
                   "  NVL((SELECT DISTINCT cfcapitolipeg.STANZINI + cfcapitolipeg.varaum - "
                   "cfcapitolipeg.vardim FROM cfcapitolipeg"};
     l << join;
     l << "   WHERE cfcapitolipeg.eser = :Anno AND" << who << "   cfcapitolipeg.ueb = :ueb AND"
-      << "   cfcapitolipeg.cap = :cap AND" << "   cfcapitolipeg.art = :art AND"
+      << "   cfcapitolipeg.cap = :cap AND"
+      << "   cfcapitolipeg.art = :art AND"
       << "   cfcapitolipeg.FLCOPFPLUR = :FlCop), 0) AS STANZINI"
-      << "FROM" << "  cfanagrcredtipipag"
+      << "FROM"
+      << "  cfanagrcredtipipag"
       << "LEFT JOIN cpagenzia ON cfanagrcredtipipag.idragenzia = cpagenzia.idragenzia"
       << "LEFT JOIN cpbanca ON cpagenzia.idrbanca = cpbanca.idrbanca"
-      << "WHERE" << "  idcreddeb = :idcreddeb" << "AND fldefault = 'S'";
+      << "WHERE"
+      << "  idcreddeb = :idcreddeb"
+      << "AND fldefault = 'S'";
     return lines(l);
 }
 

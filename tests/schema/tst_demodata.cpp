@@ -13,7 +13,8 @@
 
 using namespace SchemaTest;
 
-namespace {
+namespace
+{
 
 // IBAN: moving the first four characters to the end and reading letters as 10 to 35, the number
 // is 1 modulo 97.
@@ -32,8 +33,8 @@ bool ibanValid(const QString& iban)
 // Italian CIN: control letter over ABI + CAB + account, odd positions weighted by their table.
 QChar italianCin(const QString& abiCabConto)
 {
-    static const int odd[] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18, 20, 11, 3, 6, 8, 12,
-                              14, 16, 10, 22, 25, 24, 23};
+    static const int odd[] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                              20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
     int sum = 0;
     for (int i = 0; i < abiCabConto.size(); ++i) {
         const QChar c = abiCabConto[i];
@@ -43,7 +44,10 @@ QChar italianCin(const QString& abiCabConto)
     return QChar('A' + sum % 26);
 }
 
-int currentYear() { return QDate::currentDate().year(); }
+int currentYear()
+{
+    return QDate::currentDate().year();
+}
 
 } // namespace
 
@@ -132,7 +136,8 @@ private slots:
             "SELECT c.idcreddeb, count(p.idcreddeb) FILTER (WHERE p.fldefault = 'S') "
             "FROM corval000000.cfanagrcreddeb c "
             "LEFT JOIN corval000000.cfanagrcredtipipag p ON p.idcreddeb = c.idcreddeb "
-            "WHERE c.indattivo = 'S' AND c.flcreddeb IN ('C', 'E') AND c.fltiposogg IN ('G', 'F', 'D') "
+            "WHERE c.indattivo = 'S' AND c.flcreddeb IN ('C', 'E') AND c.fltiposogg IN ('G', 'F', "
+            "'D') "
             "AND (c.ragsoc IS NOT NULL OR c.cognome IS NOT NULL OR c.nome IS NOT NULL) "
             "GROUP BY c.idcreddeb HAVING count(p.idcreddeb) FILTER (WHERE p.fldefault = 'S') <> 1 "
             "ORDER BY 1");
@@ -189,14 +194,18 @@ private slots:
         }
     }
 
-    // Budget codes are digits only (the line check compares them as bare numbers), and the
-    // financial-plan code of every chapter is one the plan look-up offers for its UEB118.
+    // Budget codes are digits only (the line check compares them as bare numbers), the
+    // financial-plan code of every chapter is one the plan look-up offers for its UEB118, and
+    // its SIOPE code is a known one.
     void budgetAndPlanCodesAgree()
     {
-        const Rows rows = superRows("SELECT c.idcapitolo, c.app, c.ueb118, c.iddespfin, p.numlivello, p.app "
-                                    "FROM corval000000.cfcapitolipeg c "
-                                    "JOIN corval000000.cfdespianofin p ON p.iddespfin = c.iddespfin");
-        QCOMPARE(rows.size(), superRows("SELECT count(*) FROM corval000000.cfcapitolipeg").first().first().toInt());
+        const Rows rows =
+            superRows("SELECT c.idcapitolo, c.app, c.ueb118, c.iddespfin, p.numlivello, p.app "
+                      "FROM corval000000.cfcapitolipeg c "
+                      "JOIN corval000000.cfdespianofin p ON p.iddespfin = c.iddespfin");
+        QCOMPARE(
+            rows.size(),
+            superRows("SELECT count(*) FROM corval000000.cfcapitolipeg").first().first().toInt());
         static const QRegularExpression digits("^\\d{7}$");
         for (const QStringList& r : rows) {
             QVERIFY2(digits.match(r[2]).hasMatch(), qPrintable(r[0]));
@@ -205,6 +214,14 @@ private slots:
             QCOMPARE(r[4], QString("5"));
             QCOMPARE(r[5], r[1]);
         }
+        // The SIOPE code of every chapter is in the registry of its side, so orders on it are
+        // accepted.
+        QCOMPARE(
+            superRows("SELECT count(*) FROM corval000000.cfcapitolipeg c WHERE NOT EXISTS "
+                      "(SELECT 1 FROM corval000000.cfcodgests g WHERE c.app = 'S' AND "
+                      "g.codgest = c.codgest) AND NOT EXISTS (SELECT 1 FROM "
+                      "corval000000.cfcodgeste g WHERE c.app = 'E' AND g.codgest = c.codgest)"),
+            Rows({{"0"}}));
     }
 
     void employeesAreCreditors()
@@ -220,20 +237,23 @@ private slots:
     {
         const QString y = QString::number(currentYear());
         QCOMPARE(superRows("SELECT string_agg(codprogelab::text, ',' ORDER BY codprogelab) "
-                           "FROM pelmar.gpelab WHERE codannoelab = " + y),
+                           "FROM pelmar.gpelab WHERE codannoelab = " +
+                           y),
                  Rows({{"10,20,30,40,50,60,70,80,90,100,110,120"}}));
         QCOMPARE(superRows("SELECT count(*) FROM pelmar.gpcedolino"), Rows({{"360"}}));
-        QCOMPARE(superRows(
-                     "SELECT count(*) FROM pelmar.gpcedolino c WHERE "
-                     "c.imptrsoc <> coalesce((SELECT sum(imptrattenuta) FROM pelmar.gpsocced s "
-                     "  WHERE s.idrelab = c.idrelab AND s.idrrlav = c.idrrlav AND s.codtiposociale = 'D'), 0) "
-                     "OR c.imptrfisc <> coalesce((SELECT sum(impimpostanetta) FROM pelmar.gpfisced f "
-                     "  WHERE f.idrelab = c.idrelab AND f.idrrlav = c.idrrlav), 0) "
-                     "OR c.imptrattenute <> coalesce((SELECT sum(impvox) FROM pelmar.gpvoxced v "
-                     "  JOIN pelmar.gpvoce g USING (codvoce) WHERE v.idrelab = c.idrelab "
-                     "  AND v.idrrlav = c.idrrlav AND g.codcolonna = 'T'), 0) "
-                     "OR c.impnetto <> c.impcompetenze - c.imptrattenute - c.imptrsoc - c.imptrfisc"),
-                 Rows({{"0"}}));
+        QCOMPARE(
+            superRows(
+                "SELECT count(*) FROM pelmar.gpcedolino c WHERE "
+                "c.imptrsoc <> coalesce((SELECT sum(imptrattenuta) FROM pelmar.gpsocced s "
+                "  WHERE s.idrelab = c.idrelab AND s.idrrlav = c.idrrlav AND s.codtiposociale = "
+                "'D'), 0) "
+                "OR c.imptrfisc <> coalesce((SELECT sum(impimpostanetta) FROM pelmar.gpfisced f "
+                "  WHERE f.idrelab = c.idrelab AND f.idrrlav = c.idrrlav), 0) "
+                "OR c.imptrattenute <> coalesce((SELECT sum(impvox) FROM pelmar.gpvoxced v "
+                "  JOIN pelmar.gpvoce g USING (codvoce) WHERE v.idrelab = c.idrelab "
+                "  AND v.idrrlav = c.idrrlav AND g.codcolonna = 'T'), 0) "
+                "OR c.impnetto <> c.impcompetenze - c.imptrattenute - c.imptrsoc - c.imptrfisc"),
+            Rows({{"0"}}));
     }
 
     // The program's statements answer on the demo: the personnel refresh for January and
@@ -258,18 +278,20 @@ private slots:
         QTest::newRow("mTrSoc") << "PELMAR" << personnel(mTrSoc, "10") << QVariantMap() << 2;
         QTest::newRow("m730") << "PELMAR" << personnel(m730, "70") << QVariantMap() << 9;
         QTest::newRow("mBDorlan") << "PELMAR" << personnel(mBDorlan, "10") << QVariantMap() << 12;
-        QTest::newRow("mIrpefUcong") << "PELMAR" << personnel(mIrpefUcong, "120") << QVariantMap() << 4;
-        QTest::newRow("mIrpefEcong") << "PELMAR" << personnel(mIrpefEcong, "120") << QVariantMap() << 1;
+        QTest::newRow("mIrpefUcong")
+            << "PELMAR" << personnel(mIrpefUcong, "120") << QVariantMap() << 4;
+        QTest::newRow("mIrpefEcong")
+            << "PELMAR" << personnel(mIrpefEcong, "120") << QVariantMap() << 1;
         QTest::newRow("mBonusRec") << "PELMAR" << personnel(mBonusRec, "120") << QVariantMap() << 1;
         QTest::newRow("qCredDeb") << "CORVAL000000" << qCredDeb(false)
-                                  << QVariantMap{{"Anno", y}, {"idcreddeb", 1}, {"ueb", 1010203},
-                                                 {"cap", 1310}, {"art", 1}, {"FlCop", "N"}}
+                                  << QVariantMap{{"Anno", y},   {"idcreddeb", 1}, {"ueb", 1010203},
+                                                 {"cap", 1310}, {"art", 1},       {"FlCop", "N"}}
                                   << 1;
-        QTest::newRow("qCredDeb employee") << "CORVAL000000" << qCredDeb(false)
-                                           << QVariantMap{{"Anno", y}, {"idcreddeb", 1007},
-                                                          {"ueb", 1010201}, {"cap", 1010},
-                                                          {"art", 1}, {"FlCop", "N"}}
-                                           << 1;
+        QTest::newRow("qCredDeb employee")
+            << "CORVAL000000" << qCredDeb(false)
+            << QVariantMap{{"Anno", y},   {"idcreddeb", 1007}, {"ueb", 1010201},
+                           {"cap", 1010}, {"art", 1},          {"FlCop", "N"}}
+            << 1;
     }
     void statementsAnswerOnTheDemo()
     {

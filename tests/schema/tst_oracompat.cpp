@@ -35,36 +35,50 @@ private slots:
         row("NVL keeps the value", "SELECT NVL(CAST(12.5 AS numeric(18,4)), 0)", "12.5");
         row("NVL of a maximum", "SELECT NVL(MAX(idtipopag), 0) FROM cftipipagamento", "2");
         row("NVL text", "SELECT NVL(CAST(NULL AS varchar(5)), 'x')", "x");
-        row("NVL of a sub-select", "SELECT NVL((SELECT SUM(impini) FROM cfimpegni WHERE eser = 1990), 0)", "0");
+        row("NVL of a sub-select",
+            "SELECT NVL((SELECT SUM(impini) FROM cfimpegni WHERE eser = 1990), 0)", "0");
         row("TO_DATE", "SELECT TO_DATE('15/03/2024', 'DD/MM/YYYY')", "2024-03-15 00:00:00");
-        row("to_date in lower case", "SELECT to_date('01/01/2024', 'DD/MM/YYYY')", "2024-01-01 00:00:00");
+        row("to_date in lower case", "SELECT to_date('01/01/2024', 'DD/MM/YYYY')",
+            "2024-01-01 00:00:00");
         row("TO_DATE of an empty text", "SELECT TO_DATE('', 'DD/MM/YYYY')", "NULL");
         row("TO_DATE of null", "SELECT TO_DATE(NULL, 'DD/MM/YYYY')", "NULL");
-        row("TO_DATE holds a time",
-            "SELECT pg_typeof(TO_DATE('15/03/2024', 'DD/MM/YYYY'))::text",
+        row("TO_DATE holds a time", "SELECT pg_typeof(TO_DATE('15/03/2024', 'DD/MM/YYYY'))::text",
             "timestamp without time zone");
         row("text || null", "SELECT 'a' || NULL", "a");
         row("null || text", "SELECT NULL || 'b'", "b");
-        row("null || null", "SELECT CAST(NULL AS varchar) || CAST(NULL AS varchar) IS NULL", "true");
+        row("null || null", "SELECT CAST(NULL AS varchar) || CAST(NULL AS varchar) IS NULL",
+            "true");
         row("empty || empty is null", "SELECT '' || '' IS NULL", "true");
-        row("columns with a null", "SELECT cognome || ' ' || nome FROM cfanagrcreddeb WHERE idcreddeb = 12", " ");
-        row("names joined", "SELECT Trim(cognome || ' ' || nome) FROM cfanagrcreddeb WHERE idcreddeb = 112",
+        row("columns with a null",
+            "SELECT cognome || ' ' || nome FROM cfanagrcreddeb WHERE idcreddeb = 12", " ");
+        row("names joined",
+            "SELECT Trim(cognome || ' ' || nome) FROM cfanagrcreddeb WHERE idcreddeb = 112",
             "ROSSI MARIO");
-        row("numeric LIKE", "SELECT idcreddeb FROM cfanagrcreddeb WHERE idcreddeb like '%12' ORDER BY 1 DESC LIMIT 1", "112");
-        row("numeric NOT LIKE", "SELECT count(*) FROM cfanagrcreddeb WHERE idcreddeb not like '%1%'", "4");
-        row("numeric with decimals LIKE", "SELECT CAST(12.50 AS numeric(18,4)) LIKE '12.5'", "true");
+        row("numeric LIKE",
+            "SELECT idcreddeb FROM cfanagrcreddeb WHERE idcreddeb like '%12' ORDER BY 1 DESC LIMIT "
+            "1",
+            "112");
+        row("numeric NOT LIKE",
+            "SELECT count(*) FROM cfanagrcreddeb WHERE idcreddeb not like '%1%'", "4");
+        row("numeric with decimals LIKE", "SELECT CAST(12.50 AS numeric(18,4)) LIKE '12.5'",
+            "true");
         row("integer LIKE", "SELECT 112 LIKE '1%'", "true");
         row("smallint LIKE", "SELECT CAST(7 AS smallint) LIKE '7'", "true");
         row("bigint LIKE", "SELECT CAST(5000000000 AS bigint) LIKE '5%'", "true");
         row("integer ILIKE", "SELECT 12 ILIKE '%2'", "true");
         row("integer NOT ILIKE", "SELECT 12 NOT ILIKE '%2'", "false");
-        row("text column = bare number", "SELECT count(*) FROM cfcapitolipeg WHERE ueb118 = 0102103", "4");
-        row("text = bare number, other value", "SELECT CAST('0102103' AS varchar(15)) = 102104", "false");
-        row("text = long bare number", "SELECT CAST('01021030001' AS varchar(15)) = 01021030001", "true");
+        row("text column = bare number",
+            "SELECT count(*) FROM cfcapitolipeg WHERE ueb118 = 0102103", "4");
+        row("text = bare number, other value", "SELECT CAST('0102103' AS varchar(15)) = 102104",
+            "false");
+        row("text = long bare number", "SELECT CAST('01021030001' AS varchar(15)) = 01021030001",
+            "true");
         row("text = decimal number", "SELECT CAST('12.50' AS varchar(15)) = 12.5", "true");
         row("text <> bare number", "SELECT CAST('0102103' AS varchar(15)) <> 102103", "false");
-        row("text = quoted text stays text", "SELECT count(*) FROM cfcapitolipeg WHERE flcopfplur = 'S'", "1");
-        row("number = quoted number stays number", "SELECT count(*) FROM cfcapitolipeg WHERE cap = '1310'", "3");
+        row("text = quoted text stays text",
+            "SELECT count(*) FROM cfcapitolipeg WHERE flcopfplur = 'S'", "1");
+        row("number = quoted number stays number",
+            "SELECT count(*) FROM cfcapitolipeg WHERE cap = '1310'", "3");
         row("SUM(DISTINCT)", "SELECT SUM(DISTINCT impini) FROM cfmandati", "1550.5");
     }
 
@@ -93,12 +107,15 @@ private slots:
 
     void emptyTextIsStoredAsNull()
     {
-        m_corval->execute("INSERT INTO cfatti (idatto, idtipoatto, oggetto, numatto) VALUES (51, 1, 'Prova', NULL)");
-        m_corval->execute("INSERT INTO cfdettimpegni VALUES (203, 1, TO_DATE('01/02/2023', 'DD/MM/YYYY'), 51, '', 0, 112, 10, '')");
+        m_corval->execute("INSERT INTO cfatti (idatto, idtipoatto, oggetto, numatto) VALUES (51, "
+                          "1, 'Prova', NULL)");
+        m_corval->execute("INSERT INTO cfdettimpegni VALUES (203, 1, TO_DATE('01/02/2023', "
+                          "'DD/MM/YYYY'), 51, '', 0, 112, 10, '')");
         QCOMPARE(text(m_corval->scalar("SELECT count(*) FROM cfdettimpegni WHERE idimp = 203 AND "
                                        "oggetto IS NULL AND iddespfin IS NULL")),
                  QString("1"));
-        m_corval->execute("UPDATE cfdettimpegni SET oggetto = 'x', iddespfin = '' WHERE idimp = 203");
+        m_corval->execute(
+            "UPDATE cfdettimpegni SET oggetto = 'x', iddespfin = '' WHERE idimp = 203");
         QCOMPARE(text(m_corval->scalar("SELECT oggetto || '/' || NVL(iddespfin, 'null') FROM "
                                        "cfdettimpegni WHERE idimp = 203")),
                  QString("x/null"));

@@ -13,7 +13,8 @@
 
 using namespace SchemaTest;
 
-namespace {
+namespace
+{
 
 const QString kLiq = QStringLiteral(
     "INSERT INTO CFLIQUIDAZIONI (IDLIQ, ESER, NUMLIQ, DTALIQ, IDATTO, OGGETTO, CODCDR, IMPINI) "
@@ -51,22 +52,32 @@ const QString kDettRev = QStringLiteral(
 
 // A text between single quotes with inner quotes doubled; an optional code trimmed and quoted,
 // or NULL when empty.
-QString q(const QString& t) { return SqlText::quoted(t); }
-QString code(const QString& t) { return t.trimmed().isEmpty() ? "NULL" : q(t.trimmed()); }
-QString n(const QVariant& v) { return v.toString(); }
+QString q(const QString& t)
+{
+    return SqlText::quoted(t);
+}
+QString code(const QString& t)
+{
+    return t.trimmed().isEmpty() ? "NULL" : q(t.trimmed());
+}
+QString n(const QVariant& v)
+{
+    return v.toString();
+}
 
 const QString kToday = QStringLiteral("15/03/2024");
 
 // The generation act: found, or created with its type.
 QString prepareAct(Session& s)
 {
-    QSqlQuery found = s.execute(
-        "SELECT * FROM cfatti WHERE idtipoatto = -3 AND oggetto = " + q("Retribuzione A"));
+    QSqlQuery found = s.execute("SELECT * FROM cfatti WHERE idtipoatto = -3 AND oggetto = " +
+                                q("Retribuzione A"));
     if (found.next())
         return found.value("idatto").toString();
     s.execute(lines({"INSERT INTO cftipiatto (idtipoatto, destipoatto, flcdrobbl)",
                      "VALUES (-3, 'Retribuzione A', 'N')"}));
-    const QString id = QString::number(s.scalar("SELECT NVL(MAX(idatto), 0) FROM cfatti").toInt() + 1);
+    const QString id =
+        QString::number(s.scalar("SELECT NVL(MAX(idatto), 0) FROM cfatti").toInt() + 1);
     s.execute(lines({"INSERT INTO cfatti (idatto, idtipoatto, oggetto, dtaesec)",
                      "VALUES (" + id + ", -3, 'Retribuzione A', TO_DATE(" + q("01/01/2024") +
                          ", 'DD/MM/YYYY'))"}));
@@ -82,14 +93,13 @@ QStringList firstRow(Session& s, const QString& sql, const Params& params = {})
 
 Params credDebParams(int creditor, int ueb, int cap, int art, const QString& flCop)
 {
-    return {{"Anno", "2024"}, {"idcreddeb", creditor}, {"ueb", ueb},
-            {"cap", cap},     {"art", art},            {"FlCop", flCop}};
+    return {{"Anno", "2024"}, {"idcreddeb", creditor}, {"ueb", ueb}, {"cap", cap},
+            {"art", art},     {"FlCop", flCop}};
 }
 
 // qCredDeb's row as the statements write it: empty bank fields become empty quoted texts.
 struct Payee {
-    QString idTipoPag, idRAgenzia, codAbi, codCab, checkDigit, cin, ccBanc, bban, codIban,
-        stanzini;
+    QString idTipoPag, idRAgenzia, codAbi, codCab, checkDigit, cin, ccBanc, bban, codIban, stanzini;
 };
 Payee payee(Session& s, bool revenue, const Params& p)
 {
@@ -124,11 +134,17 @@ class TestOrderWrites : public QObject
 private slots:
     // Two payment runs: one order per line with a due date, withholdings and every optional
     // code; then a multi-line order on a new commitment with no due date and no codes.
-    void paymentRuns() { guarded([this] { paymentRunsBody(); }); }
+    void paymentRuns()
+    {
+        guarded([this] { paymentRunsBody(); });
+    }
 
     // A collection run: an order on an existing assessment, one on a new assessment, and a
     // second order for the same debtor whose assessment detail grows.
-    void collectionRun() { guarded([this] { collectionRunBody(); }); }
+    void collectionRun()
+    {
+        guarded([this] { collectionRunBody(); });
+    }
 
     // Writes that the authority's database refuses, each beside the same write done right:
     // the cause is the value, not the statement.
@@ -138,14 +154,14 @@ private slots:
         QTest::addColumn<bool>("refused");
         const QString today = toDate(kToday);
         auto mand = [&](const QString& codgest, const QString& dtascad) {
-            return insert(kMand, {"10", "2024", "10", today, "1", q("Prova"), "0", codgest, "100",
-                                  "0", "0", "0", "0", "NULL", dtascad, "'N'", "NULL", "NULL",
-                                  "NULL"});
+            return insert(kMand,
+                          {"10", "2024", "10", today, "1", q("Prova"), "0", codgest, "100", "0",
+                           "0", "0", "0", "NULL", dtascad, "'N'", "NULL", "NULL", "NULL"});
         };
         auto dettMand = [&](const QString& idtipopag) {
-            return insert(kDettMand, {"2", "1", "2", "1", today, "1", q("Prova"), "0", "250.5",
-                                      idtipopag, "''", "''", "''", "''", "''", "''", "''", "''",
-                                      "NULL", "''", "NULL"});
+            return insert(kDettMand, {"2",  "1",     "2",       "1",  today,  "1",  q("Prova"),
+                                      "0",  "250.5", idtipopag, "''", "''",   "''", "''",
+                                      "''", "''",    "''",      "''", "NULL", "''", "NULL"});
         };
         auto rit = [&](const QString& tipo) { return kRit + "1, 1, " + tipo + ", 100, 100, 100)"; };
         auto imp = [&](const QString& idcap) {
@@ -155,7 +171,8 @@ private slots:
             return insert(kAcc, {"310", "2024", "8", today, "1", q("Prova"), "0", idcap, "100"});
         };
         auto dettImp = [&](const QString& creditor) {
-            return insert(kDettImp, {"203", "1", today, "1", q("Prova"), "0", creditor, "100", "''"});
+            return insert(kDettImp,
+                          {"203", "1", today, "1", q("Prova"), "0", creditor, "100", "''"});
         };
         auto row = [](const char* name, const QString& sql, bool refused) {
             QTest::newRow(name) << sql << refused;
@@ -196,8 +213,9 @@ private slots:
         row("settlement detail number taken twice",
             insert(kDettLiq, {"1", "1", "201", "2", today, "1", q("Prova"), "0", "10"}), true);
         row("order detail number taken twice",
-            insert(kDettMand, {"1", "1", "1", "1", today, "1", q("Prova"), "0", "10", "1", "''",
-                               "''", "''", "''", "''", "''", "''", "''", "NULL", "''", "NULL"}),
+            insert(kDettMand,
+                   {"1",  "1",  "1",  "1",  today, "1",  q("Prova"), "0",    "10", "1",   "''",
+                    "''", "''", "''", "''", "''",  "''", "''",       "NULL", "''", "NULL"}),
             true);
         row("collection order without SIOPE",
             insert(kRev, {"10", "2024", "10", today, "1", q("Prova"), "0", "100", "0", "0", "NULL",
@@ -208,12 +226,13 @@ private slots:
                           "3202", "0", "'N'", "NULL", "NULL", "NULL"}),
             false);
         row("order with an unknown treasury account",
-            insert(kMand, {"10", "2024", "10", today, "1", q("Prova"), "0", "1312", "100", "0",
-                           "0", "0", "0", "NULL", "NULL", "'N'", "'NOCONTO'", "NULL", "NULL"}),
+            insert(kMand, {"10", "2024", "10", today, "1", q("Prova"), "0", "1312", "100", "0", "0",
+                           "0", "0", "NULL", "NULL", "'N'", "'NOCONTO'", "NULL", "NULL"}),
             true);
         row("order with a branch id that is not a number",
-            insert(kDettMand, {"2", "1", "2", "1", today, "1", q("Prova"), "0", "250.5", "1", "''",
-                               "''", "''", "'A1'", "''", "''", "''", "''", "NULL", "''", "NULL"}),
+            insert(kDettMand,
+                   {"2",  "1",  "2",    "1",  today, "1",  q("Prova"), "0",    "250.5", "1",   "''",
+                    "''", "''", "'A1'", "''", "''",  "''", "''",       "NULL", "''",    "NULL"}),
             true);
     }
     void refusedWrites()
@@ -239,7 +258,10 @@ private slots:
     }
 
     // Amounts keep their four decimal places.
-    void amountsAreExact() { guarded([this] { amountsAreExactBody(); }); }
+    void amountsAreExact()
+    {
+        guarded([this] { amountsAreExactBody(); });
+    }
 
 private:
     // A statement refused by the server fails the test with the server's message.
@@ -261,10 +283,12 @@ private:
 
         int idLiq = s->scalar("SELECT NVL(MAX(idliq), 0) FROM cfliquidazioni").toInt();
         int numLiq = s->scalar(lines({"SELECT NVL(MAX(numliq), 0) FROM cfliquidazioni",
-                                      "WHERE eser = 2024"})).toInt();
+                                      "WHERE eser = 2024"}))
+                         .toInt();
         int idMand = s->scalar("SELECT NVL(MAX(idmand), 0) FROM cfmandati").toInt();
-        int numMand = s->scalar(lines({"SELECT NVL(MAX(nummand), 0) FROM cfmandati",
-                                       "WHERE eser = 2024"})).toInt();
+        int numMand =
+            s->scalar(lines({"SELECT NVL(MAX(nummand), 0) FROM cfmandati", "WHERE eser = 2024"}))
+                .toInt();
         QCOMPARE(QList<int>({idLiq, numLiq, idMand, numMand}), QList<int>({3, 2, 3, 2}));
         const QString suffix = " - Utenze di marzo";
         const QString today = toDate(kToday);
@@ -278,24 +302,27 @@ private:
                                                        "WHERE eser = 2024", "AND numimp = 5"}))
                                        .value(0, act);
             QCOMPARE(liqAct, QString("1"));
-            s->execute(insert(kLiq, {n(idLiq), "2024", n(numLiq), today, liqAct, q(desc), "0",
-                                     "1200.5"}));
+            s->execute(
+                insert(kLiq, {n(idLiq), "2024", n(numLiq), today, liqAct, q(desc), "0", "1200.5"}));
             const QString idImp = firstRow(*s, lines({"SELECT idimp", "FROM cfimpegni",
                                                       "WHERE eser = 2024", "AND numimp = 5"}))
                                       .value(0);
             QCOMPARE(idImp, QString("201"));
-            s->execute("INSERT INTO CFIMPLIQ (IDIMP, IDLIQ) VALUES (" + idImp + ", " + n(idLiq) + ")");
+            s->execute("INSERT INTO CFIMPLIQ (IDIMP, IDLIQ) VALUES (" + idImp + ", " + n(idLiq) +
+                       ")");
             const QStringList found = firstRow(
-                *s, lines({"SELECT cfimpegni.idimp, cfdettimpegni.numdettimp", "FROM cfdettimpegni",
-                           "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
-                           "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = 5",
-                           "AND cfdettimpegni.idcreddeb = 12", "AND cfdettimpegni.idatto = " + act}));
+                *s,
+                lines({"SELECT cfimpegni.idimp, cfdettimpegni.numdettimp", "FROM cfdettimpegni",
+                       "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
+                       "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = 5",
+                       "AND cfdettimpegni.idcreddeb = 12", "AND cfdettimpegni.idatto = " + act}));
             QVERIFY(found.isEmpty());
             const int numDettImp =
                 s->scalar(lines({"SELECT NVL(MAX(numdettimp), 0)", "FROM cfdettimpegni",
                                  "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
                                  "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = 5"}))
-                    .toInt() + 1;
+                    .toInt() +
+                1;
             QCOMPARE(numDettImp, 3);
             s->execute(insert(kDettImp, {idImp, n(numDettImp), today, act, q(desc), "0", "12",
                                          "1200.5", q("U1030205004")}));
@@ -314,11 +341,17 @@ private:
                 text(s->scalar("SELECT MIN(idcofog) FROM cfcofogmispro WHERE codmispro = " +
                                q(QString("0102103").left(4))));
             QCOMPARE(cofog, QString("1"));
-            s->execute(insert(kDettMand,
-                              {n(idMand), "1", n(idLiq), "1", today, act, q(desc), "0", "1200.5",
-                               p.idTipoPag, q(p.codAbi), q(p.codCab), q(p.ccBanc), q(p.idRAgenzia),
-                               q(p.cin), q(p.checkDigit), q(p.bban), q(p.codIban), "NULL",
-                               q("U1030205004"), cofog}));
+            s->execute(insert(kDettMand, {n(idMand),   "1",
+                                          n(idLiq),    "1",
+                                          today,       act,
+                                          q(desc),     "0",
+                                          "1200.5",    p.idTipoPag,
+                                          q(p.codAbi), q(p.codCab),
+                                          q(p.ccBanc), q(p.idRAgenzia),
+                                          q(p.cin),    q(p.checkDigit),
+                                          q(p.bban),   q(p.codIban),
+                                          "NULL",      q("U1030205004"),
+                                          cofog}));
             s->execute(kRit + n(idMand) + ", 1, 1, 100, 100, 100)");
         }
 
@@ -327,19 +360,21 @@ private:
             const QString desc = "Conguaglio energia" + suffix;
             ++idLiq;
             ++numLiq;
-            s->execute(insert(kLiq, {n(idLiq), "2024", n(numLiq), today, "1", q(desc), "0", "99.5"}));
+            s->execute(
+                insert(kLiq, {n(idLiq), "2024", n(numLiq), today, "1", q(desc), "0", "99.5"}));
             s->execute("INSERT INTO CFIMPLIQ (IDIMP, IDLIQ) VALUES (201, " + n(idLiq) + ")");
             const QStringList found = firstRow(
-                *s, lines({"SELECT cfimpegni.idimp, cfdettimpegni.numdettimp", "FROM cfdettimpegni",
-                           "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
-                           "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = 5",
-                           "AND cfdettimpegni.idcreddeb = 12", "AND cfdettimpegni.idatto = " + act}));
+                *s,
+                lines({"SELECT cfimpegni.idimp, cfdettimpegni.numdettimp", "FROM cfdettimpegni",
+                       "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
+                       "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = 5",
+                       "AND cfdettimpegni.idcreddeb = 12", "AND cfdettimpegni.idatto = " + act}));
             QCOMPARE(found, QStringList({"201", "3"}));
             s->execute(lines({"UPDATE cfdettimpegni", "SET impini = impini + 99.5",
-                              "WHERE cfdettimpegni.idimp = 201",
-                              "AND cfdettimpegni.numdettimp = 3",
+                              "WHERE cfdettimpegni.idimp = 201", "AND cfdettimpegni.numdettimp = 3",
                               "AND cfdettimpegni.idatto = " + act}));
-            s->execute(insert(kDettLiq, {n(idLiq), "1", "201", "3", today, act, q(desc), "0", "99.5"}));
+            s->execute(
+                insert(kDettLiq, {n(idLiq), "1", "201", "3", today, act, q(desc), "0", "99.5"}));
             const Payee p = payee(*s, false, credDebParams(12, 1010203, 1310, 1, "N"));
             ++idMand;
             ++numMand;
@@ -348,11 +383,17 @@ private:
                                       toDate("31/03/2024"), "'N'", code(" "), code(""), code("")}));
             s->execute("INSERT INTO CFLIQMAND (IDLIQ, IDMAND) VALUES (" + n(idLiq) + ", " +
                        n(idMand) + ")");
-            s->execute(insert(kDettMand,
-                              {n(idMand), "1", n(idLiq), "1", today, act, q(desc), "0", "99.5",
-                               p.idTipoPag, q(p.codAbi), q(p.codCab), q(p.ccBanc), q(p.idRAgenzia),
-                               q(p.cin), q(p.checkDigit), q(p.bban), q(p.codIban), "NULL",
-                               q("U1030205004"), "1"}));
+            s->execute(insert(kDettMand, {n(idMand),   "1",
+                                          n(idLiq),    "1",
+                                          today,       act,
+                                          q(desc),     "0",
+                                          "99.5",      p.idTipoPag,
+                                          q(p.codAbi), q(p.codCab),
+                                          q(p.ccBanc), q(p.idRAgenzia),
+                                          q(p.cin),    q(p.checkDigit),
+                                          q(p.bban),   q(p.codIban),
+                                          "NULL",      q("U1030205004"),
+                                          "1"}));
         }
         s->commit();
 
@@ -363,8 +404,9 @@ private:
             const QString desc2 = "Bollette aprile - Farmacia";
             ++idLiq;
             ++numLiq;
-            const QStringList liqAct = firstRow(*s, lines({"SELECT DISTINCT idatto", "FROM cfimpegni",
-                                                           "WHERE eser = 2024", "AND numimp = 0"}));
+            const QStringList liqAct =
+                firstRow(*s, lines({"SELECT DISTINCT idatto", "FROM cfimpegni", "WHERE eser = 2024",
+                                    "AND numimp = 0"}));
             QVERIFY(liqAct.isEmpty());
             s->execute(insert(kLiq, {n(idLiq), "2024", n(numLiq), today, act,
                                      q("Bollette Utenze di aprile"), "0", "500"}));
@@ -378,18 +420,19 @@ private:
             QCOMPARE(QStringList({idImp, numImp}), QStringList({"204", "7"}));
             s->execute(insert(kImp, {idImp, "2024", numImp, today, act,
                                      q("Bollette Utenze di aprile"), "0", "101", "500"}));
-            s->execute("INSERT INTO CFIMPLIQ (IDIMP, IDLIQ) VALUES (" + idImp + ", " + n(idLiq) + ")");
+            s->execute("INSERT INTO CFIMPLIQ (IDIMP, IDLIQ) VALUES (" + idImp + ", " + n(idLiq) +
+                       ")");
 
-            const QString lastDett = lines({"SELECT NVL(MAX(numdettimp), 0)", "FROM cfdettimpegni",
-                                            "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
-                                            "WHERE cfimpegni.eser = 2024",
-                                            "AND cfimpegni.numimp = " + numImp});
+            const QString lastDett =
+                lines({"SELECT NVL(MAX(numdettimp), 0)", "FROM cfdettimpegni",
+                       "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
+                       "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = " + numImp});
             const int dett1 = s->scalar(lastDett).toInt() + 1;
             QCOMPARE(dett1, 1);
-            s->execute(insert(kDettImp, {idImp, n(dett1), today, act, q(desc1), "0", "112", "300",
-                                         q("")}));
-            s->execute(insert(kDettLiq, {n(idLiq), "1", idImp, n(dett1), today, act, q(desc1), "0",
-                                         "300"}));
+            s->execute(insert(kDettImp,
+                              {idImp, n(dett1), today, act, q(desc1), "0", "112", "300", q("")}));
+            s->execute(insert(kDettLiq,
+                              {n(idLiq), "1", idImp, n(dett1), today, act, q(desc1), "0", "300"}));
             const Payee p1 = payee(*s, false, credDebParams(112, 1010203, 1310, 1, "N"));
             ++idMand;
             ++numMand;
@@ -398,25 +441,37 @@ private:
                                       toDate(""), "'N'", code(""), code(""), code("")}));
             s->execute("INSERT INTO CFLIQMAND (IDLIQ, IDMAND) VALUES (" + n(idLiq) + ", " +
                        n(idMand) + ")");
-            s->execute(insert(kDettMand,
-                              {n(idMand), "1", n(idLiq), "1", today, act, q(desc1), "0", "300",
-                               p1.idTipoPag, q(p1.codAbi), q(p1.codCab), q(p1.ccBanc),
-                               q(p1.idRAgenzia), q(p1.cin), q(p1.checkDigit), q(p1.bban),
-                               q(p1.codIban), "2", q(""), "1"}));
+            s->execute(insert(kDettMand, {n(idMand),    "1",
+                                          n(idLiq),     "1",
+                                          today,        act,
+                                          q(desc1),     "0",
+                                          "300",        p1.idTipoPag,
+                                          q(p1.codAbi), q(p1.codCab),
+                                          q(p1.ccBanc), q(p1.idRAgenzia),
+                                          q(p1.cin),    q(p1.checkDigit),
+                                          q(p1.bban),   q(p1.codIban),
+                                          "2",          q(""),
+                                          "1"}));
 
             const int dett2 = s->scalar(lastDett).toInt() + 1;
             QCOMPARE(dett2, 2);
             s->execute(insert(kDettImp, {idImp, n(dett2), today, act, q(desc2), "0", "7", "200",
                                          q("U1030205004")}));
-            s->execute(insert(kDettLiq, {n(idLiq), n(dett2), idImp, n(dett2), today, act, q(desc2),
-                                         "0", "200"}));
+            s->execute(insert(
+                kDettLiq, {n(idLiq), n(dett2), idImp, n(dett2), today, act, q(desc2), "0", "200"}));
             const Payee p2 = payee(*s, false, credDebParams(7, 1010203, 1310, 1, "N"));
             QCOMPARE(p2.stanzini, QString("10300"));
-            s->execute(insert(kDettMand,
-                              {n(idMand), n(dett2), n(idLiq), n(dett2), today, act, q(desc2), "0",
-                               "200", p2.idTipoPag, q(p2.codAbi), q(p2.codCab), q(p2.ccBanc),
-                               q(p2.idRAgenzia), q(p2.cin), q(p2.checkDigit), q(p2.bban),
-                               q(p2.codIban), "NULL", q("U1030205004"), "1"}));
+            s->execute(insert(kDettMand, {n(idMand),    n(dett2),
+                                          n(idLiq),     n(dett2),
+                                          today,        act,
+                                          q(desc2),     "0",
+                                          "200",        p2.idTipoPag,
+                                          q(p2.codAbi), q(p2.codCab),
+                                          q(p2.ccBanc), q(p2.idRAgenzia),
+                                          q(p2.cin),    q(p2.checkDigit),
+                                          q(p2.bban),   q(p2.codIban),
+                                          "NULL",       q("U1030205004"),
+                                          "1"}));
         }
         s->commit();
 
@@ -447,9 +502,10 @@ private:
                                "cin IS NULL AND checkdigit IS NULL AND bban IS NULL AND "
                                "codiban IS NULL AND idallegpag = 2 AND iddespfin IS NULL"),
                  QString("1"));
-        QCOMPARE(superText(db, "SELECT string_agg(numdettmand || ':' || numdettliq || ':' || impini, "
-                               "' ' ORDER BY numdettmand) FROM corval000000.cfdettmandati "
-                               "WHERE idmand = 6"),
+        QCOMPARE(superText(db,
+                           "SELECT string_agg(numdettmand || ':' || numdettliq || ':' || impini, "
+                           "' ' ORDER BY numdettmand) FROM corval000000.cfdettmandati "
+                           "WHERE idmand = 6"),
                  QString("1:1:300.0000 2:2:200.0000"));
         QCOMPARE(superText(db, "SELECT impini FROM corval000000.cfdettimpegni "
                                "WHERE idimp = 201 AND numdettimp = 3"),
@@ -479,12 +535,14 @@ private:
         auto s = openAs("CORVAL000000");
         const QString act = prepareAct(*s);
         int idRev = s->scalar("SELECT NVL(MAX(idrev), 0) FROM cfreversali").toInt();
-        int numRev = s->scalar(lines({"SELECT NVL(MAX(numrev), 0) FROM cfreversali",
-                                      "WHERE eser = 2024"})).toInt();
+        int numRev =
+            s->scalar(lines({"SELECT NVL(MAX(numrev), 0) FROM cfreversali", "WHERE eser = 2024"}))
+                .toInt();
         QCOMPARE(QList<int>({idRev, numRev}), QList<int>({0, 0}));
         const QString today = toDate(kToday);
         const QString findDetail = lines(
-            {"SELECT cfaccertamenti.idacc, cfdettaccertamenti.numdettacc", "FROM cfdettaccertamenti",
+            {"SELECT cfaccertamenti.idacc, cfdettaccertamenti.numdettacc",
+             "FROM cfdettaccertamenti",
              "JOIN cfaccertamenti ON cfdettaccertamenti.idacc = cfaccertamenti.idacc",
              "WHERE cfaccertamenti.eser = 2024", "AND cfaccertamenti.numacc = 3",
              "AND cfdettaccertamenti.idcreddeb = 20", "AND cfdettaccertamenti.idatto = " + act});
@@ -492,9 +550,10 @@ private:
         // Line 1: assessment 3 of 2024, debtor 20.
         {
             const QString desc = "Affitto di marzo - Canoni";
-            const QString revAct = firstRow(*s, lines({"SELECT DISTINCT idatto", "FROM cfaccertamenti",
-                                                       "WHERE eser = 2024", "AND numacc = 3"}))
-                                       .value(0, act);
+            const QString revAct =
+                firstRow(*s, lines({"SELECT DISTINCT idatto", "FROM cfaccertamenti",
+                                    "WHERE eser = 2024", "AND numacc = 3"}))
+                    .value(0, act);
             const Payee p = payee(*s, true, credDebParams(20, 3020010, 600, 1, "N"));
             QCOMPARE(p.stanzini, QString("24000"));
             ++idRev;
@@ -506,13 +565,17 @@ private:
                                                       "WHERE eser = 2024", "AND numacc = 3"}))
                                       .value(0);
             QCOMPARE(idAcc, QString("301"));
-            s->execute("INSERT INTO CFACCREV (IDACC, IDREV) VALUES (" + idAcc + ", " + n(idRev) + ")");
+            s->execute("INSERT INTO CFACCREV (IDACC, IDREV) VALUES (" + idAcc + ", " + n(idRev) +
+                       ")");
             QVERIFY(firstRow(*s, findDetail).isEmpty());
             const int dett =
-                s->scalar(lines({"SELECT NVL(MAX(numdettacc), 0)", "FROM cfdettaccertamenti",
-                                 "JOIN cfaccertamenti ON cfdettaccertamenti.idacc = cfaccertamenti.idacc",
-                                 "WHERE cfaccertamenti.eser = 2024", "AND cfaccertamenti.numacc = 3"}))
-                    .toInt() + 1;
+                s
+                    ->scalar(lines(
+                        {"SELECT NVL(MAX(numdettacc), 0)", "FROM cfdettaccertamenti",
+                         "JOIN cfaccertamenti ON cfdettaccertamenti.idacc = cfaccertamenti.idacc",
+                         "WHERE cfaccertamenti.eser = 2024", "AND cfaccertamenti.numacc = 3"}))
+                    .toInt() +
+                1;
             QCOMPARE(dett, 2);
             s->execute(insert(kDettAcc, {idAcc, n(dett), today, act, q(desc), "0", "20", "1000",
                                          q("E3010301002")}));
@@ -541,8 +604,10 @@ private:
             const QString numAcc = text(s->scalar(lines(
                 {"SELECT NVL(MAX(numacc), 0) + 1", "FROM cfaccertamenti", "WHERE eser = 2024"})));
             QCOMPARE(QStringList({idAcc, numAcc}), QStringList({"302", "4"}));
-            s->execute(insert(kAcc, {idAcc, "2024", numAcc, today, act, q(desc), "0", "104", "500"}));
-            s->execute("INSERT INTO CFACCREV (IDACC, IDREV) VALUES (" + idAcc + ", " + n(idRev) + ")");
+            s->execute(
+                insert(kAcc, {idAcc, "2024", numAcc, today, act, q(desc), "0", "104", "500"}));
+            s->execute("INSERT INTO CFACCREV (IDACC, IDREV) VALUES (" + idAcc + ", " + n(idRev) +
+                       ")");
             s->execute(insert(kDettAcc, {idAcc, "1", today, act, q(desc), "0", "7", "500", q("")}));
             s->execute(insert(kDettRev, {n(idRev), "1", today, idAcc, "1", act, q(desc), "0", "500",
                                          "'N'", "NULL", q("")}));
@@ -553,9 +618,9 @@ private:
             const QString desc = "Affitto di aprile - Canoni";
             ++idRev;
             ++numRev;
-            s->execute(insert(kRev, {n(idRev), "2024", n(numRev), today, "1", q(desc), "0", "250",
-                                     "24000", "0", code(""), "3202", "0", "'N'", code(""),
-                                     code(""), code("")}));
+            s->execute(
+                insert(kRev, {n(idRev), "2024", n(numRev), today, "1", q(desc), "0", "250", "24000",
+                              "0", code(""), "3202", "0", "'N'", code(""), code(""), code("")}));
             s->execute("INSERT INTO CFACCREV (IDACC, IDREV) VALUES (301, " + n(idRev) + ")");
             QCOMPARE(firstRow(*s, findDetail), QStringList({"301", "2"}));
             s->execute(lines({"UPDATE cfdettaccertamenti", "SET impini = impini + 250",
@@ -567,8 +632,9 @@ private:
         }
         s->commit();
 
-        QCOMPARE(superText(db, "SELECT string_agg(idrev || ':' || numrev || ':' || impini || ':' || "
-                               "idatto, ' ' ORDER BY idrev) FROM corval000000.cfreversali"),
+        QCOMPARE(superText(db,
+                           "SELECT string_agg(idrev || ':' || numrev || ':' || impini || ':' || "
+                           "idatto, ' ' ORDER BY idrev) FROM corval000000.cfreversali"),
                  QString("1:1:1000.0000:1 2:2:500.0000:3 3:3:250.0000:1"));
         QCOMPARE(superText(db, "SELECT impini FROM corval000000.cfdettaccertamenti "
                                "WHERE idacc = 301 AND numdettacc = 2"),
@@ -591,8 +657,9 @@ private:
         s->execute(insert(kLiq, {"9", "2024", "9", toDate(kToday), "1", q("Quattro decimali"), "0",
                                  "1234567.8912"}));
         s->commit();
-        QCOMPARE(superText(db, "SELECT impini::text FROM corval000000.cfliquidazioni WHERE idliq = 9"),
-                 QString("1234567.8912"));
+        QCOMPARE(
+            superText(db, "SELECT impini::text FROM corval000000.cfliquidazioni WHERE idliq = 9"),
+            QString("1234567.8912"));
         QCOMPARE(s->scalar("SELECT impini FROM cfliquidazioni WHERE idliq = 9").toString(),
                  QString("1234567.8912"));
     }

@@ -10,9 +10,8 @@
 using namespace SchemaTest;
 using namespace SchemaTest::Personnel;
 
-namespace {
-
-
+namespace
+{
 
 // "<anno>" and "<progr>" replaced, in any case, as the update window replaces them.
 QString withPlaceholders(const char* text, const QString& anno, const QString& progr)
@@ -60,18 +59,19 @@ INSERT INTO gpfisced (idrelab, idrrlav, codtipotass, impimpostanetta) VALUES
 
 QString qReparti(int tag, const QString& t)
 {
-    return lines({"SELECT DISTINCT",
-                  tag == 1 ? "CAST(0 AS smallint) as idrcdc," : "CAST(gplcdc.idrcdc AS smallint) AS idrcdc,",
-                  "gpsocced.idrcontrib,",
-                  tag == 1 ? "gpcontrib.descontrib AS Contributo"
-                           : "gplcdc.DESCDC || ' ' || gpcontrib.descontrib AS Contributo",
-                  "FROM", "gpsocced",
-                  "LEFT OUTER JOIN gpcontabpers ON gpsocced.idrrlav = gpcontabpers.idrrlav",
-                  "INNER JOIN gplcdc ON gpcontabpers.idrcdc = gplcdc.idrcdc",
-                  "INNER JOIN gpcontrib ON gpsocced.idrcontrib = gpcontrib.idrcontrib", "WHERE",
-                  tag == 1 ? "" : "gpsocced.codtiposociale = 'E' AND",
-                  "(UPPER(gplcdc.DESCDC || ' ' || gpcontrib.descontrib) like '%" + t + "%')",
-                  "ORDER BY", "IDRCDC, IDRCONTRIB"});
+    return lines(
+        {"SELECT DISTINCT",
+         tag == 1 ? "CAST(0 AS smallint) as idrcdc," : "CAST(gplcdc.idrcdc AS smallint) AS idrcdc,",
+         "gpsocced.idrcontrib,",
+         tag == 1 ? "gpcontrib.descontrib AS Contributo"
+                  : "gplcdc.DESCDC || ' ' || gpcontrib.descontrib AS Contributo",
+         "FROM", "gpsocced",
+         "LEFT OUTER JOIN gpcontabpers ON gpsocced.idrrlav = gpcontabpers.idrrlav",
+         "INNER JOIN gplcdc ON gpcontabpers.idrcdc = gplcdc.idrcdc",
+         "INNER JOIN gpcontrib ON gpsocced.idrcontrib = gpcontrib.idrcontrib", "WHERE",
+         tag == 1 ? "" : "gpsocced.codtiposociale = 'E' AND",
+         "(UPPER(gplcdc.DESCDC || ' ' || gpcontrib.descontrib) like '%" + t + "%')", "ORDER BY",
+         "IDRCDC, IDRCONTRIB"});
 }
 
 QString qVoci(int tag, const QString& t)
@@ -108,7 +108,8 @@ private slots:
         QTest::addColumn<bool>("ordered");
         auto row = [](const char* name, const char* text, const QString& progr,
                       const QStringList& columns, const Rows& rows, bool ordered = true) {
-            QTest::newRow(name) << withPlaceholders(text, "2024", progr) << columns << rows << ordered;
+            QTest::newRow(name) << withPlaceholders(text, "2024", progr) << columns << rows
+                                << ordered;
         };
 
         // Employer contributions per current cost centre and contribution.
@@ -117,11 +118,15 @@ private slots:
         row("mCessioni", mCessioni, "10", {"codvoce", "importo"},
             {{"20001", "250"}, {"20010", "15.5"}});
         // Net income tax less the run's bonus items (100 paid, 40 recovered).
-        row("mIrpefU", mIrpefU, "10", {"codtipotass", "importo"}, {{"N", "570"}, {"R", "20"}}, false);
-        row("mIrpefE", mIrpefE, "10", {"codtipotass", "importo"}, {{"N", "630"}, {"R", "20"}}, false);
+        row("mIrpefU", mIrpefU, "10", {"codtipotass", "importo"}, {{"N", "570"}, {"R", "20"}},
+            false);
+        row("mIrpefE", mIrpefE, "10", {"codtipotass", "importo"}, {{"N", "630"}, {"R", "20"}},
+            false);
         // Employee 501 has two of the listed items, so two rows.
         row("mNetto", mNetto, "10", {"codmatricola", "impcompetenze", "impritenute"},
-            {{"501", "2000", "826"}, {"501", "2000", "826"}, {"502", "2200", "209.1"},
+            {{"501", "2000", "826"},
+             {"501", "2000", "826"},
+             {"502", "2200", "209.1"},
              {"503", "1800", "498.4"}});
         row("mTrSoc", mTrSoc, "10", {"idrcontrib", "importo"}, {{"1", "528"}});
         row("m730", m730, "10", {"codvoce", "codmatricola", "impvox"},
@@ -189,12 +194,12 @@ private slots:
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<Rows>("rows");
         const QStringList reparti{"idrcdc", "idrcontrib", "contributo"};
-        QTest::newRow("TfReparti employer shares")
-            << qReparti(0, "") << QVariantMap() << reparti
-            << Rows{{"1", "1", "SEGRETERIA CPDEL"}, {"1", "2", "SEGRETERIA TFS"},
-                    {"2", "1", "RAGIONERIA CPDEL"}};
-        QTest::newRow("TfReparti search") << qReparti(0, "TFS") << QVariantMap() << reparti
-                                          << Rows{{"1", "2", "SEGRETERIA TFS"}};
+        QTest::newRow("TfReparti employer shares") << qReparti(0, "") << QVariantMap() << reparti
+                                                   << Rows{{"1", "1", "SEGRETERIA CPDEL"},
+                                                           {"1", "2", "SEGRETERIA TFS"},
+                                                           {"2", "1", "RAGIONERIA CPDEL"}};
+        QTest::newRow("TfReparti search")
+            << qReparti(0, "TFS") << QVariantMap() << reparti << Rows{{"1", "2", "SEGRETERIA TFS"}};
         QTest::newRow("TfReparti by contribution only")
             << qReparti(1, "") << QVariantMap() << reparti
             << Rows{{"0", "1", "CPDEL"}, {"0", "2", "TFS"}};
@@ -203,7 +208,8 @@ private slots:
         const QStringList voci{"codvoce", "desvoce"};
         QTest::newRow("TfVoci tax-return items")
             << qVoci(1, "") << QVariantMap{{"CodColonna", "C"}} << voci
-            << Rows{{"18026", "RIMBORSO ADDIZIONALE COMUNALE 730"}, {"15005", "RIMBORSO IRPEF 730"}};
+            << Rows{{"18026", "RIMBORSO ADDIZIONALE COMUNALE 730"},
+                    {"15005", "RIMBORSO IRPEF 730"}};
         QTest::newRow("TfVoci tax-return item by code")
             << qVoci(1, "150") << QVariantMap{{"CodColonna", "C"}} << voci
             << Rows{{"15005", "RIMBORSO IRPEF 730"}};

@@ -12,7 +12,8 @@
 
 using namespace SchemaTest;
 
-namespace {
+namespace
+{
 
 QString qDispNew(const QString& table)
 {
@@ -33,9 +34,9 @@ QString qFlCop()
                   "FROM cfcapitolipeg",
                   "JOIN cfimpegni ON cfcapitolipeg.idcapitolo = cfimpegni.idcapitolo",
                   "JOIN cfdettimpegni ON cfimpegni.idimp = cfdettimpegni.idimp",
-                  "   WHERE cfcapitolipeg.eser = :Anno AND", "   cfdettimpegni.idcreddeb = :idcreddeb AND",
-                  "   cfcapitolipeg.ueb = :ueb AND", "   cfcapitolipeg.cap = :cap AND",
-                  "   cfcapitolipeg.art = :art"});
+                  "   WHERE cfcapitolipeg.eser = :Anno AND",
+                  "   cfdettimpegni.idcreddeb = :idcreddeb AND", "   cfcapitolipeg.ueb = :ueb AND",
+                  "   cfcapitolipeg.cap = :cap AND", "   cfcapitolipeg.art = :art"});
 }
 
 // The cash check, followed by the comment block that the program's text carries: an older,
@@ -94,8 +95,8 @@ QString dispAccertamento(const QString& anno, const QString& numero)
                   "FROM cfdettaccertamenti",
                   "RIGHT OUTER JOIN cfaccertamenti ON cfdettaccertamenti.idacc = "
                   "cfaccertamenti.idacc",
-                  "WHERE cfaccertamenti.eser = " + anno,
-                  "AND cfaccertamenti.numacc = " + numero, "GROUP BY cfaccertamenti.impini"});
+                  "WHERE cfaccertamenti.eser = " + anno, "AND cfaccertamenti.numacc = " + numero,
+                  "GROUP BY cfaccertamenti.impini"});
 }
 
 // Lookup dialogs: their statements with the lines rebuilt from the search text t as the
@@ -110,16 +111,29 @@ bool positiveInteger(const QString& t)
 QString qAnagrafica(const QString& t)
 {
     const bool numeric = positiveInteger(t);
-    const QString condition =
-        numeric ? "(idcreddeb like '%" + t + "%')"
-                : "(Upper(ragsoc) like '%" + t + "%' OR Upper(cognome || ' ' || nome) like '%" + t +
-                      "%')";
-    return lines({"SELECT", "idcreddeb,", "case", "when fltiposogg in ('G', 'D') then ragsoc",
-                  "else Trim(cognome || ' ' || nome)", "end AS Nominativo,", "dtanas,", "codfisc,",
-                  "indirizzo,", "indattivo", "FROM", "cfanagrcreddeb", "WHERE", condition,
-                  "and indattivo = 'S'", "and fltiposogg in ('G', 'F', 'D')",
+    const QString condition = numeric
+                                  ? "(idcreddeb like '%" + t + "%')"
+                                  : "(Upper(ragsoc) like '%" + t +
+                                        "%' OR Upper(cognome || ' ' || nome) like '%" + t + "%')";
+    return lines({"SELECT",
+                  "idcreddeb,",
+                  "case",
+                  "when fltiposogg in ('G', 'D') then ragsoc",
+                  "else Trim(cognome || ' ' || nome)",
+                  "end AS Nominativo,",
+                  "dtanas,",
+                  "codfisc,",
+                  "indirizzo,",
+                  "indattivo",
+                  "FROM",
+                  "cfanagrcreddeb",
+                  "WHERE",
+                  condition,
+                  "and indattivo = 'S'",
+                  "and fltiposogg in ('G', 'F', 'D')",
                   "and (ragsoc is not null or cognome || nome is not null)",
-                  "and (flcreddeb = 'E' or flcreddeb = :Tipo)", "ORDER BY",
+                  "and (flcreddeb = 'E' or flcreddeb = :Tipo)",
+                  "ORDER BY",
                   numeric ? "idcreddeb" : "Nominativo"});
 }
 
@@ -242,8 +256,8 @@ private slots:
 
         // Availability of a chapter for a new commitment or assessment: appropriation plus
         // increases less decreases less what the chapter's commitments already hold.
-        const QVariantMap chapter{{"Anno", "2024"}, {"Cap", "1310"}, {"Ueb", "1010203"},
-                                  {"Art", "1"}, {"FlCop", "N"}};
+        const QVariantMap chapter{
+            {"Anno", "2024"}, {"Cap", "1310"}, {"Ueb", "1010203"}, {"Art", "1"}, {"FlCop", "N"}};
         row("qDispNew", qDispNew("cfimpegni"), chapter, {"impini"}, {{"4300"}});
         QVariantMap fund = chapter;
         fund["FlCop"] = "S";
@@ -276,18 +290,18 @@ private slots:
             {"impcassa"}, {{"15249.5"}});
         row("qDispCassa fund-covered", qDispCassa(),
             {{"Anno", "2024"}, {"Ueb118", "01021"}, {"FlCop", "S"}}, {"impcassa"}, {{"1749.5"}});
-        row("qDispCassa year without orders", qDispCassa(),
+        row("qDispCassa earlier year", qDispCassa(),
             {{"Anno", "2023"}, {"Ueb118", "01021"}, {"FlCop", "N"}}, {"impcassa"}, {{"8700"}});
         row("qDispCassa unknown unit", qDispCassa(),
             {{"Anno", "2024"}, {"Ueb118", "99017"}, {"FlCop", "N"}}, {"impcassa"}, {});
 
         // Creditor's default payment method and bank coordinates, with the chapter's
         // appropriation.
-        const QStringList credDebColumns{"idtipopag", "idragenzia", "codabi", "codcab",
-                                         "checkdigit", "cin", "ccbanc", "bban", "codiban",
-                                         "stanzini"};
+        const QStringList credDebColumns{"idtipopag",  "idragenzia", "codabi", "codcab",
+                                         "checkdigit", "cin",        "ccbanc", "bban",
+                                         "codiban",    "stanzini"};
         const QVariantMap creditor12{{"Anno", "2024"}, {"idcreddeb", 12}, {"ueb", 1010203},
-                                     {"cap", 1310}, {"art", 1}, {"FlCop", "N"}};
+                                     {"cap", 1310},    {"art", 1},        {"FlCop", "N"}};
         row("qCredDeb bank transfer", qCredDeb(false), creditor12, credDebColumns,
             {{"2", "1", "05428", "11101", "60", "X", "000000123456", "X0542811101000000123456",
               "IT60X0542811101000000123456", "10300"}});
@@ -308,7 +322,11 @@ private slots:
         creditor41["idcreddeb"] = 41;
         row("qCredDeb no default method", qCredDeb(false), creditor41, credDebColumns, {});
         row("qCredDebE", qCredDeb(true),
-            {{"Anno", "2024"}, {"idcreddeb", 20}, {"ueb", 3020010}, {"cap", 600}, {"art", 1},
+            {{"Anno", "2024"},
+             {"idcreddeb", 20},
+             {"ueb", 3020010},
+             {"cap", 600},
+             {"art", 1},
              {"FlCop", "N"}},
             credDebColumns,
             {{"1", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "24000"}});
@@ -321,18 +339,21 @@ private slots:
         row("Disp assessment not found", dispAccertamento("2024", "0"), {}, {"disp"}, {});
 
         // The generation act and the counters of the runs.
-        row("act of the generation", "SELECT * FROM cfatti WHERE idtipoatto = -3 AND oggetto = 'Retribuzione A'",
-            {}, {}, {}, true, 0);
+        row("act of the generation",
+            "SELECT * FROM cfatti WHERE idtipoatto = -3 AND oggetto = 'Retribuzione A'", {}, {}, {},
+            true, 0);
         row("act counter", "SELECT NVL(MAX(idatto), 0) FROM cfatti", {}, {}, {{"2"}});
         row("settlement id", "SELECT NVL(MAX(idliq), 0) FROM cfliquidazioni", {}, {}, {{"3"}});
-        row("settlement number", lines({"SELECT NVL(MAX(numliq), 0) FROM cfliquidazioni", "WHERE eser = 2024"}),
-            {}, {}, {{"2"}});
+        row("settlement number",
+            lines({"SELECT NVL(MAX(numliq), 0) FROM cfliquidazioni", "WHERE eser = 2024"}), {}, {},
+            {{"2"}});
         row("settlement number, new year",
-            lines({"SELECT NVL(MAX(numliq), 0) FROM cfliquidazioni", "WHERE eser = 2025"}), {},
-            {}, {{"0"}});
+            lines({"SELECT NVL(MAX(numliq), 0) FROM cfliquidazioni", "WHERE eser = 2025"}), {}, {},
+            {{"0"}});
         row("order id", "SELECT NVL(MAX(idmand), 0) FROM cfmandati", {}, {}, {{"3"}});
-        row("order number", lines({"SELECT NVL(MAX(nummand), 0) FROM cfmandati", "WHERE eser = 2024"}),
-            {}, {}, {{"2"}});
+        row("order number",
+            lines({"SELECT NVL(MAX(nummand), 0) FROM cfmandati", "WHERE eser = 2024"}), {}, {},
+            {{"2"}});
         row("collection order id", "SELECT NVL(MAX(idrev), 0) FROM cfreversali", {}, {}, {{"0"}});
         row("collection order number",
             lines({"SELECT NVL(MAX(numrev), 0) FROM cfreversali", "WHERE eser = 2024"}), {}, {},
@@ -340,7 +361,8 @@ private slots:
 
         // Settlement and commitment finders of a payment run.
         row("act of the line's commitment",
-            lines({"SELECT DISTINCT idatto", "FROM cfimpegni", "WHERE eser = 2024", "AND numimp = 5"}),
+            lines({"SELECT DISTINCT idatto", "FROM cfimpegni", "WHERE eser = 2024",
+                   "AND numimp = 5"}),
             {}, {"idatto"}, {{"1"}});
         row("commitment of the line",
             lines({"SELECT idimp", "FROM cfimpegni", "WHERE eser = 2024", "AND numimp = 5"}), {},
@@ -363,12 +385,13 @@ private slots:
             {}, {}, {{"2"}});
         row("COFOG of a mission and programme",
             "SELECT MIN(idcofog) FROM cfcofogmispro WHERE codmispro = '0102'", {}, {}, {{"1"}});
-        row("COFOG missing", "SELECT MIN(idcofog) FROM cfcofogmispro WHERE codmispro = '9901'",
-            {}, {}, {{"NULL"}});
+        row("COFOG missing", "SELECT MIN(idcofog) FROM cfcofogmispro WHERE codmispro = '9901'", {},
+            {}, {{"NULL"}});
 
         // Assessment finders of a collection run.
         row("act of the line's assessment",
-            lines({"SELECT DISTINCT idatto", "FROM cfaccertamenti", "WHERE eser = 2024", "AND numacc = 3"}),
+            lines({"SELECT DISTINCT idatto", "FROM cfaccertamenti", "WHERE eser = 2024",
+                   "AND numacc = 3"}),
             {}, {"idatto"}, {{"1"}});
         row("assessment of the line",
             lines({"SELECT idacc", "FROM cfaccertamenti", "WHERE eser = 2024", "AND numacc = 3"}),
@@ -393,9 +416,11 @@ private slots:
 
         // Line validation: the budget code compared as a bare number, with the harmonised
         // code (a text column) from 2016 and the old one before.
-        row("budget code from 2016", budgetCodeCheck("S", "ueb118", "0102103"), {}, {}, {}, true, 3);
+        row("budget code from 2016", budgetCodeCheck("S", "ueb118", "0102103"), {}, {}, {}, true,
+            3);
         row("budget code before 2016", budgetCodeCheck("S", "ueb", "1010203"), {}, {}, {}, true, 3);
-        row("budget code of revenue", budgetCodeCheck("E", "ueb118", "3010301"), {}, {}, {}, true, 1);
+        row("budget code of revenue", budgetCodeCheck("E", "ueb118", "3010301"), {}, {}, {}, true,
+            1);
         row("budget code unknown", budgetCodeCheck("S", "ueb118", "0999999"), {}, {}, {}, true, 0);
         row("chapter with responsibility centre",
             chapterCheck("1310", "ueb118", "0102103", "1", "1"), {}, {"idcapitolo"},
@@ -420,10 +445,11 @@ private slots:
         // Creditor and debtor look-up: a number searches the codes, anything else the names;
         // subjects without a name, inactive ones and other kinds are never listed.
         const QStringList anagraficaColumns{"idcreddeb", "nominativo", "dtanas",
-                                            "codfisc", "indirizzo", "indattivo"};
-        const QStringList elettra{"12", "ELETTRA ENERGIA SPA", "NULL", "01234567890", "Via Roma 1", "S"};
-        const QStringList rossi{"112", "ROSSI MARIO", "1970-05-04 00:00:00", "RSSMRA70E04H501X",
-                                "Via Verdi 2", "S"};
+                                            "codfisc",   "indirizzo",  "indattivo"};
+        const QStringList elettra{"12",          "ELETTRA ENERGIA SPA", "NULL",
+                                  "01234567890", "Via Roma 1",          "S"};
+        const QStringList rossi{
+            "112", "ROSSI MARIO", "1970-05-04 00:00:00", "RSSMRA70E04H501X", "Via Verdi 2", "S"};
         const QStringList farmacia{"7", "FARMACIA DELL'OSPEDALE", "NULL", "NULL", "NULL", "S"};
         const QStringList verdi{"41", "VERDI IDRAULICA", "NULL", "NULL", "NULL", "S"};
         const QStringList bianchi{"20", "BIANCHI LUCIA", "NULL", "NULL", "NULL", "S"};
@@ -437,11 +463,11 @@ private slots:
             {elettra, farmacia, rossi, verdi});
         row("TfCerca all debtors", qAnagrafica(""), {{"Tipo", "D"}}, anagraficaColumns,
             {bianchi, farmacia});
-        row("TfCerca surname and name", qAnagrafica("ROSSI M"), {{"Tipo", "C"}},
-            anagraficaColumns, {rossi});
+        row("TfCerca surname and name", qAnagrafica("ROSSI M"), {{"Tipo", "C"}}, anagraficaColumns,
+            {rossi});
         row("TfCerca 0 searches names", qAnagrafica("0"), {{"Tipo", "C"}}, anagraficaColumns, {});
-        row("TfCerca 12A searches names", qAnagrafica("12A"), {{"Tipo", "C"}},
-            anagraficaColumns, {});
+        row("TfCerca 12A searches names", qAnagrafica("12A"), {{"Tipo", "C"}}, anagraficaColumns,
+            {});
 
         row("TfSiope expense by code", qSiope("s", "131"), {}, {"codgest", "desgest"},
             {{"1312", "Utenze e canoni per energia elettrica"},
@@ -473,27 +499,30 @@ private slots:
             {{"Tipo", "E"}, {"Filtro", pianoFilter("E", "3010301")}}, {"iddespfin", "des"},
             {{"E3010301002", "Fitti di fabbricati a uso abitativo"}});
 
-        const QStringList pegColumns{"ueb", "ueb118", "cap", "art", "codgest", "iddespfin",
-                                     "desanagrcap", "flcopfplur", "codcdr", "stanziato"};
-        const QStringList peg101{"1010203", "0102103", "1310", "1", "1312", "U1030205004",
-                                 "Energia elettrica uffici", "N", "1", "10000"};
-        const QStringList peg102{"1010203", "0102103", "1310", "1", "1312", "U1030205004",
-                                 "Energia elettrica uffici", "S", "1", "3000"};
-        const QStringList peg103{"1010203", "0102103", "1320", "1", "1311", "U1030205001",
-                                 "NULL", "N", "2", "4000"};
+        const QStringList pegColumns{"ueb",     "ueb118",    "cap",         "art",
+                                     "codgest", "iddespfin", "desanagrcap", "flcopfplur",
+                                     "codcdr",  "stanziato"};
+        const QStringList peg101{
+            "1010203", "0102103", "1310", "1", "1312", "U1030205004", "Energia elettrica uffici",
+            "N",       "1",       "10000"};
+        const QStringList peg102{
+            "1010203", "0102103", "1310", "1", "1312", "U1030205004", "Energia elettrica uffici",
+            "S",       "1",       "3000"};
+        const QStringList peg103{"1010203",     "0102103", "1320", "1", "1311",
+                                 "U1030205001", "NULL",    "N",    "2", "4000"};
         const QVariantMap expense{{"Anno", "2024"}, {"App", "S"}};
         row("TfPeg at first", qPeg("ueb like '%%'", "ORDER BY ueb"), expense, pegColumns,
             {peg101, peg102, peg103}, false);
         row("TfPeg by UEB", qPeg("ueb like '10102%'", "ORDER BY ueb"), expense, pegColumns,
             {peg101, peg102, peg103}, false);
-        row("TfPeg by UEB118", qPeg("ueb118 like '0102%'", "ORDER BY ueb118"), expense,
-            pegColumns, {peg101, peg102, peg103}, false);
+        row("TfPeg by UEB118", qPeg("ueb118 like '0102%'", "ORDER BY ueb118"), expense, pegColumns,
+            {peg101, peg102, peg103}, false);
         row("TfPeg by chapter", qPeg("cfcapitolipeg.cap like '132%'", "ORDER BY ueb"), expense,
             pegColumns, {peg103});
         row("TfPeg by article", qPeg("cfcapitolipeg.art like '2%'", "ORDER BY ueb"), expense,
             pegColumns, {});
-        row("TfPeg revenue", qPeg("ueb like '%%'", "ORDER BY ueb"), {{"Anno", "2024"}, {"App", "E"}},
-            pegColumns,
+        row("TfPeg revenue", qPeg("ueb like '%%'", "ORDER BY ueb"),
+            {{"Anno", "2024"}, {"App", "E"}}, pegColumns,
             {{"3020010", "3010301", "600", "1", "3202", "E3010301002", "Fitti attivi", "N", "2",
               "24000"}});
 
@@ -585,8 +614,7 @@ private slots:
                       "join cfdespianofin on cfcapitolipeg.iddespfin = cfdespianofin.iddespfin",
                       "WHERE cfcapitolipeg.APP = 'S' and eser = 2024 and cap =  and ueb = "
                       "1010203 and art = 1 and flcopfplur = 'N'"});
-        QTest::newRow("budget code that is not a number")
-            << budgetCodeCheck("S", "ueb", "'ABC'");
+        QTest::newRow("budget code that is not a number") << budgetCodeCheck("S", "ueb", "'ABC'");
     }
     void statementWithAMissingValueIsRefused()
     {
@@ -598,15 +626,14 @@ private slots:
     // The parameters dialog reads the registry as its own user.
     void connectionRegistry()
     {
-        TestServer::superExec(
-            m_db, "INSERT INTO voxa.cfconnessioni VALUES "
-                  "('Comune di Prova', 'CORVAL000000', 'CORVAL000000', 'S'), "
-                  "('Archivio', 'CORVAL000099', 'CORVAL000099', 'S'), "
-                  "('Personale', 'PELMAR', 'PELMAR', 'P')");
+        TestServer::superExec(m_db, "INSERT INTO voxa.cfconnessioni VALUES "
+                                    "('Comune di Prova', 'CORVAL000000', 'CORVAL000000', 'S'), "
+                                    "('Archivio', 'CORVAL000099', 'CORVAL000099', 'S'), "
+                                    "('Personale', 'PELMAR', 'PELMAR', 'P')");
         auto voxa = openAs("VOXA");
-        QSqlQuery q = voxa->execute(
-            lines({"SELECT *", "FROM CFCONNESSIONI", "WHERE CODAPPLICATIVO = 'S'",
-                   "ORDER BY DESCONNESSIONE"}));
+        QSqlQuery q =
+            voxa->execute(lines({"SELECT *", "FROM CFCONNESSIONI", "WHERE CODAPPLICATIVO = 'S'",
+                                 "ORDER BY DESCONNESSIONE"}));
         QCOMPARE(columnNames(q),
                  QStringList({"desconnessione", "username", "pwd", "codapplicativo"}));
         const Rows expected{{"Archivio", "CORVAL000099", "CORVAL000099", "S"},
