@@ -4,6 +4,7 @@
 #include "db/Dialogs.h"
 #include "db/Errors.h"
 #include "localdb/AggiornaStruttura.h"
+#include "main/QReport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,10 +30,13 @@ void copyTemplate(const QString& target)
 
 MainModel::MainModel(TdTabelle& dmodule, QObject* parent)
     : QObject(parent), dm(dmodule), qGruppi(QStringLiteral("qGruppi"), &dm.acAccess),
-      qDettagli(QStringLiteral("qDettagli"), &dm.acAccess)
+      qDettagli(QStringLiteral("qDettagli"), &dm.acAccess),
+      qReport(QStringLiteral("qReport"), &dm.acAccess)
 {
     setupGruppi();
     setupDettagli();
+    QReport::setUp(qReport);
+    qReport.setMaster(&qGruppi);
 }
 
 void MainModel::setupGruppi()

@@ -47,6 +47,8 @@ public:
     TdTabelle& dm;
     DataSet qGruppi;
     DataSet qDettagli;
+    // The lines of the current group for the summary report (and the runs); closed between uses.
+    DataSet qReport;
 
     QString Anno;
     QString Versione;

@@ -5,6 +5,7 @@
 #include "db/DataSource.h"
 #include "db/Dialogs.h"
 #include "ui/Application.h"
+#include "report/GroupSummary.h"
 #include "ui/DBGrid.h"
 
 #include <QApplication>
@@ -251,8 +252,20 @@ void TfMain::BitBtn3Click() { close(); }
 
 void TfMain::BitBtn4Click()
 {
-    if (stampa)
+    if (stampa) {
         stampa();
+        return;
+    }
+    DataSet& q = m_model.qReport;
+    q.close();
+    q.open();
+    try {
+        showGroupSummary(this, q);
+    } catch (...) {
+        q.close();
+        throw;
+    }
+    q.close();
 }
 
 void TfMain::BitBtn5Click()

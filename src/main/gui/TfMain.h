@@ -54,7 +54,7 @@ public:
     std::function<void()> showGestione;
     std::function<void()> showImporta;
     std::function<void()> showTools;
-    std::function<void()> stampa;
+    std::function<void()> stampa; // replaces the summary report's preview (tests)
     std::function<void()> elabora;
     std::function<void()> duplicaAnno;
     std::function<void()> duplicaGruppo;
