@@ -579,28 +579,24 @@ void DataSet::insert()
 {
     requireActive();
     checkBrowseMode();
-    requireUpdatable();
-    const int pos = m_cur < 0 ? 0 : m_cur;
-    m_buffer = QVector<QVariant>(fieldCount());
-    m_rows.insert(pos, m_buffer);
-    m_cur = pos;
-    m_bof = m_eof = false;
-    setState(State::Insert);
-    if (m_disableCount == 0)
-        emit layoutChanged();
-    if (afterInsert)
-        afterInsert(*this);
-    notifyRecord();
+    insertAt(m_cur < 0 ? 0 : m_cur);
 }
 
 void DataSet::append()
 {
     requireActive();
     checkBrowseMode();
-    m_cur = int(m_rows.size());
+    insertAt(int(m_rows.size()));
+}
+
+// A new empty record at `pos`, in insert state: before the current record (insert) or after
+// the last one (append).
+void DataSet::insertAt(int pos)
+{
     requireUpdatable();
     m_buffer = QVector<QVariant>(fieldCount());
-    m_rows.append(m_buffer);
+    m_rows.insert(pos, m_buffer);
+    m_cur = pos;
     m_bof = m_eof = false;
     setState(State::Insert);
     if (m_disableCount == 0)

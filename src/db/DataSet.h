@@ -146,6 +146,7 @@ private:
     void masterChanged();
     void requireActive() const;
     void requireUpdatable() const;
+    void insertAt(int pos);
     void writeInsert();
     void writeUpdate();
     void writeDelete();
