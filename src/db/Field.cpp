@@ -25,11 +25,20 @@ QString Field::asString() const
     case FieldType::Currency:
         return v.value<Currency>().plain();
     case FieldType::Float: {
-        const auto c = Currency::fromDecimalText(v.toString());
-        // Server numbers with more than four decimals keep their own digits.
-        if (c && c->statement() == v.toString())
-            return c->plain();
+        // The zeros that only fill the column's scale are no digits of the value
+        // ("99.9900" is 99,99); numbers with more than four decimals keep their own digits.
         QString s = v.toString();
+        if (s.contains(u'.')) {
+            while (s.endsWith(u'0'))
+                s.chop(1);
+            if (s.endsWith(u'.'))
+                s.chop(1);
+        }
+        if (s == QLatin1String("-0"))
+            s = QStringLiteral("0");
+        const auto c = Currency::fromDecimalText(s);
+        if (c && c->statement() == s)
+            return c->plain();
         return s.replace(u'.', QLocale().decimalPoint());
     }
     case FieldType::Date: {
