@@ -1,0 +1,378 @@
+#include "orders/Elabora.h"
+
+#include "app/TdTabelle.h"
+#include "db/Clock.h"
+#include "db/Dialogs.h"
+#include "db/Errors.h"
+#include "main/MainModel.h"
+#include "orders/ElaboraStatements.h"
+
+#include <QDate>
+#include <stdexcept>
+
+namespace
+{
+const QString CR = QStringLiteral("\r");
+
+// Runs `f` when the scope ends, however it ends.
+template <typename F> class Finally
+{
+public:
+    explicit Finally(F f) : m_f(std::move(f)) {}
+    ~Finally()
+    {
+        try {
+            m_f();
+        } catch (...) {
+        }
+    }
+    Finally(const Finally&) = delete;
+    Finally& operator=(const Finally&) = delete;
+
+private:
+    F m_f;
+};
+
+// A text parameter for the accounting server: an empty text is null there, as on the
+// authority's server, where the empty string is the null value.
+QVariant testo(const QString& s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+// A field of a look-up's first row; null when the look-up found no row.
+QVariant primoValore(DataSet& ds, const QString& field)
+{
+    return ds.isEmpty() ? QVariant() : ds.fieldByName(field).value();
+}
+
+// The first row's amount (zero when there is no row or it is empty) and its plain text (empty
+// then): availabilities that were not found count as zero and print as nothing.
+struct Disponibile {
+    Currency importo;
+    QString testo;
+};
+Disponibile disponibile(DataSet& ds, const QString& field)
+{
+    if (ds.isEmpty() || ds.fieldByName(field).isNull())
+        return {};
+    Field& f = ds.fieldByName(field);
+    return {f.asCurrency(), f.asString()};
+}
+} // namespace
+
+Elabora::Elabora(MainModel& main, TdTabelle& dm)
+    : qTotali(QStringLiteral("qTotali"), &dm.acAccess),
+      qDispNew(QStringLiteral("qDispNew"), &dm.acCorval),
+      qDispNewE(QStringLiteral("qDispNewE"), &dm.acCorval),
+      qDispCassa(QStringLiteral("qDispCassa"), &dm.acCorval),
+      qFlCop(QStringLiteral("qFlCop"), &dm.acCorval),
+      dsTotali(QStringLiteral("dsTotali"), &qTotali), dsFlCop(QStringLiteral("dsFlCop"), &qFlCop),
+      m_main(main), m_dm(dm)
+{
+    qTotali.setSql(ElaboraStatements::qTotali());
+    qTotali.declareField(QStringLiteral("Importo"), FieldType::Currency);
+    qTotali.declareField(QStringLiteral("Somma"), FieldType::Currency);
+    qTotali.declareField(QStringLiteral("SommaImp"), FieldType::Currency);
+    qTotali.setReadOnly(true);
+    qTotali.setMaster(&m_main.qGruppi);
+
+    qDispNew.setSql(ElaboraStatements::qDispNew());
+    qDispNewE.setSql(ElaboraStatements::qDispNewE());
+    qDispCassa.setSql(ElaboraStatements::qDispCassa());
+    qFlCop.setSql(ElaboraStatements::qFlCop());
+    for (DataSet* ds : {&qDispNew, &qDispNewE, &qDispCassa, &qFlCop})
+        ds->setReadOnly(true);
+    qFlCop.setDisplayFormat(QStringLiteral("STANZINI"), QStringLiteral(",#.00"));
+
+    qDispNew.beforeOpen = [this](DataSet& ds) { qDispNewBeforeOpen(ds); };
+    qDispNewE.beforeOpen = [this](DataSet& ds) { qDispNewBeforeOpen(ds); };
+    qDispCassa.beforeOpen = [this](DataSet& ds) { qDispCassaBeforeOpen(ds); };
+    qFlCop.beforeOpen = [this](DataSet& ds) { qFlCopBeforeOpen(ds); };
+}
+
+Elabora::~Elabora() = default;
+
+// ---------------------------------------------------------------- parameters
+
+QString Elabora::flCopOrN()
+{
+    const QString flCop = qTotali.fieldByName(QStringLiteral("FlCop")).asString();
+    return flCop.isEmpty() ? QStringLiteral("N") : flCop;
+}
+
+void Elabora::qDispNewBeforeOpen(DataSet& ds)
+{
+    ds.setParam(0, testo(m_main.Anno));
+    ds.setParam(1, testo(qTotali.fieldByName(QStringLiteral("Cap")).asString()));
+    ds.setParam(2, testo(qTotali.fieldByName(QStringLiteral("Intervento")).asString()));
+    ds.setParam(3, testo(qTotali.fieldByName(QStringLiteral("Art")).asString()));
+    // A new assessment is never fund-covered.
+    ds.setParam(4, ds.name() == QLatin1String("qDispNewE") ? QStringLiteral("N") : flCopOrN());
+}
+
+void Elabora::qDispCassaBeforeOpen(DataSet& ds)
+{
+    ds.setParam(0, testo(m_main.Anno));
+    ds.setParam(1, testo(qTotali.fieldByName(QStringLiteral("Ueb118")).asString().left(5)));
+    ds.setParam(2, flCopOrN());
+}
+
+void Elabora::qFlCopBeforeOpen(DataSet& ds)
+{
+    ds.setParam(0, testo(m_main.Anno));
+    ds.setParam(1, qTotali.fieldByName(QStringLiteral("IdCredDeb")).asInteger());
+    ds.setParam(2, qTotali.fieldByName(QStringLiteral("Intervento")).asInteger());
+    ds.setParam(3, qTotali.fieldByName(QStringLiteral("Cap")).asInteger());
+    ds.setParam(4, qTotali.fieldByName(QStringLiteral("Art")).asInteger());
+}
+
+// ---------------------------------------------------------------- the command
+
+void Elabora::BitBtn5Click()
+{
+    DataSet& g = m_main.qGruppi;
+    if (!g.isActive() || g.isEmpty())
+        return;
+
+    Field& data = g.fieldByName(QStringLiteral("Data"));
+    if (!data.isNull() && data.asDateTime().date().month() == Clock::today().month()) {
+        const QString domanda = QStringLiteral("Il gruppo ") +
+                                g.fieldByName(QStringLiteral("Nome")).asString() +
+                                QStringLiteral(" è stato già elaborato in questo mese.") + CR +
+                                QStringLiteral("Continuo ugualmente?");
+        if (dialogs().messageDlg(domanda, MsgType::Warning, DialogButton::Yes | DialogButton::No) !=
+            DialogResult::Yes)
+            return;
+    }
+
+    // The group list is read again (totals and dates may have changed); everything below reads
+    // the refreshed row of the same group.
+    const QVariant id = g.fieldByName(QStringLiteral("Id")).value();
+    bool trovato = false;
+    g.disableControls();
+    try {
+        g.requery();
+        trovato = g.locate(QStringLiteral("Id"), id);
+    } catch (...) {
+        g.enableControls();
+        throw;
+    }
+    g.enableControls();
+    if (!trovato)
+        return; // the group is gone: there is nothing to process
+
+    const QString gruppo = g.fieldByName(QStringLiteral("Nome")).asString() + QStringLiteral(" ") +
+                           g.fieldByName(QStringLiteral("Descrizione")).asString();
+    const bool mandati = g.fieldByName(QStringLiteral("Tipo")).asString() == QLatin1String("U");
+    const QString ordini = mandati ? QStringLiteral("i mandati relativi al gruppo:")
+                                   : QStringLiteral("le reversali relative al gruppo:");
+
+    const bool ok = mandati ? VerificaImpegni() : VerificaAccertamenti();
+    if (!ok) {
+        dialogs().messageDlg(QStringLiteral("Disponibilità insufficiente per creare ") + ordini +
+                                 CR + gruppo + QStringLiteral(".") + CR + m_report + CR +
+                                 QStringLiteral("Non posso elaborare."),
+                             MsgType::Error, DialogButton::OK);
+        return;
+    }
+    if (dialogs().messageDlg(QStringLiteral("Attenzione: si stanno per creare ") + ordini + CR +
+                                 gruppo + CR + QStringLiteral("Inizio l'elaborazione?"),
+                             MsgType::Confirmation,
+                             DialogButton::Yes | DialogButton::No) != DialogResult::Yes)
+        return;
+
+    if (mandati) {
+        if (!generaMandati)
+            throw std::logic_error("Elabora: generaMandati non collegato");
+        chiediDataScadenza();
+        genera(generaMandati, "generaMandati");
+    } else {
+        genera(generaReversali, "generaReversali");
+    }
+}
+
+std::unique_ptr<DataSet> Elabora::nuovoQTemp()
+{
+    return std::make_unique<DataSet>(QStringLiteral("qTemp"), &m_dm.acCorval);
+}
+
+void Elabora::genera(const std::function<void(DataSet&)>& run, const char* what)
+{
+    if (!run)
+        throw std::logic_error(std::string("Elabora: ") + what + " non collegato");
+    m_qTemp = nuovoQTemp();
+    Finally fine([this] {
+        if (attesa)
+            attesa(false);
+        m_qTemp.reset();
+    });
+    if (attesa)
+        attesa(true);
+    run(*m_qTemp);
+}
+
+// ---------------------------------------------------------------- due date
+
+bool Elabora::dataValida(const QString& text)
+{
+    const int giorno = text.mid(0, 2).toInt();
+    const int mese = text.mid(3, 2).toInt();
+    const int anno = text.mid(6, 4).toInt();
+    return anno >= 1 && QDate::isValid(anno, mese, giorno);
+}
+
+bool Elabora::chiediDataScadenza()
+{
+    QString& data = m_main.DataScadenza;
+    data.clear();
+    for (;;) {
+        QString valore = data;
+        bool confermato = dialogs().inputQuery(QStringLiteral("Data di scadenza mandati?"),
+                                               QStringLiteral("Data"), valore);
+        if (confermato)
+            data = valore;
+        // Eight digits typed without separators are day, month and four-digit year.
+        if (data.length() == 8)
+            data = data.mid(0, 2) + QStringLiteral("/") + data.mid(2, 2) + QStringLiteral("/") +
+                   data.mid(4, 4);
+        data = data.trimmed();
+        if (data.isEmpty())
+            confermato = false;
+        const bool valida = dataValida(data);
+        if (valida || !confermato)
+            return valida && confermato;
+        dialogs().messageDlg(QStringLiteral("Data non valida"), MsgType::Error, DialogButton::OK);
+    }
+}
+
+// ---------------------------------------------------------------- checks
+
+bool Elabora::VerificaImpegni()
+{
+    return verifica(Tipo::Impegni);
+}
+
+bool Elabora::VerificaAccertamenti()
+{
+    return verifica(Tipo::Accertamenti);
+}
+
+bool Elabora::verifica(Tipo tipo)
+{
+    m_qTemp = nuovoQTemp();
+    Finally fine([this] {
+        qFlCop.close();
+        qDispNew.close();
+        qDispNewE.close();
+        qDispCassa.close();
+        qTotali.close();
+        m_qTemp.reset();
+    });
+    qTotali.close();
+    qTotali.open();
+    m_report.clear();
+    for (qTotali.first(); !qTotali.eof(); qTotali.next())
+        verificaRiga(tipo);
+    return m_report.isEmpty();
+}
+
+void Elabora::verificaRiga(Tipo tipo)
+{
+    const bool impegni = tipo == Tipo::Impegni;
+    Field& impAcc = qTotali.fieldByName(QStringLiteral("ImpAcc"));
+    // An empty year or number finds nothing, so the line is checked as a new commitment.
+    const qint64 anno = qTotali.fieldByName(QStringLiteral("AnnoImp")).asInteger();
+    DataSet& temp = *m_qTemp;
+    temp.close();
+    temp.setSql(impegni ? ElaboraStatements::dispImpegno(anno, impAcc.asInteger())
+                        : ElaboraStatements::dispAccertamento(anno, impAcc.asInteger()));
+    temp.open();
+
+    // Existing commitment or assessment.
+    if (!impAcc.isNull() && !primoValore(temp, QStringLiteral("Disp")).isNull()) {
+        const QString voce =
+            (impegni ? QStringLiteral("Impegno ") : QStringLiteral("Accertamento ")) +
+            impAcc.asString();
+        // Reported once: the search takes the entry's number with its colon, so that
+        // commitment 5 is not taken for commitment 55 already reported.
+        if (m_report.contains(voce + QStringLiteral(":")))
+            return;
+        const Disponibile disp = disponibile(temp, QStringLiteral("Disp"));
+        Field& sommaImp = qTotali.fieldByName(QStringLiteral("SommaImp"));
+        if (disp.importo < sommaImp.asCurrency())
+            m_report += voce + QStringLiteral(": richiesti ") + sommaImp.asString() +
+                        QStringLiteral(" euro su ") + disp.testo + QStringLiteral(" disponibili") +
+                        CR;
+        return;
+    }
+
+    if (impegni && !sceltaCapitolo()) {
+        dialogs().showMessage(QStringLiteral("Elaborazione interrotta."));
+        throw EAbort();
+    }
+
+    Field& somma = qTotali.fieldByName(QStringLiteral("Somma"));
+    DataSet& dispNew = impegni ? qDispNew : qDispNewE;
+    dispNew.close();
+    dispNew.open();
+    const Disponibile stanziato = disponibile(dispNew, QStringLiteral("IMPINI"));
+    if (somma.asCurrency() > stanziato.importo)
+        m_report += (impegni ? QStringLiteral("NUOVO Impegno: richiesti ")
+                             : QStringLiteral("NUOVO Accertamento: richiesti ")) +
+                    somma.asString() + QStringLiteral(" euro su ") + stanziato.testo +
+                    QStringLiteral(" disponibili") + CR;
+    dispNew.close();
+    if (!impegni)
+        return;
+
+    qDispCassa.close();
+    qDispCassa.open();
+    const Disponibile cassa = disponibile(qDispCassa, QStringLiteral("IMPCASSA"));
+    if (somma.asCurrency() > cassa.importo)
+        m_report += QStringLiteral("NUOVO Mandato: richiesti ") + somma.asString() +
+                    QStringLiteral(" euro. Disponibilità Cassa: ") + cassa.testo +
+                    QStringLiteral(" euro.") + CR;
+    qDispCassa.close();
+}
+
+bool Elabora::sceltaCapitolo()
+{
+    qFlCop.close();
+    qFlCop.open();
+    bool ok = true;
+    if (qFlCop.recordCount() > 1 &&
+        qTotali.fieldByName(QStringLiteral("FlCop")).asString().isEmpty()) {
+        if (!scegliCapitolo)
+            throw std::logic_error("Elabora: scegliCapitolo non collegato");
+        ok = scegliCapitolo(qFlCop, qTotali);
+        if (ok)
+            registraFlCop(qFlCop.fieldByName(QStringLiteral("FLCOPFPLUR")).asString());
+    }
+    qFlCop.close();
+    return ok;
+}
+
+void Elabora::registraFlCop(const QString& flCop)
+{
+    const QStringList chiave{QStringLiteral("IdGruppo"), QStringLiteral("Progr")};
+    const QVariantList valori{qTotali.fieldByName(chiave[0]).value(),
+                              qTotali.fieldByName(chiave[1]).value()};
+    DataSet& dettagli = m_main.qDettagli;
+    // Only the line being checked may receive the choice.
+    if (!dettagli.isActive() || !dettagli.locate(chiave, valori))
+        throw EDatabaseError(QStringLiteral("Dettaglio ") + valori[1].toString() +
+                             QStringLiteral(" del gruppo ") + valori[0].toString() +
+                             QStringLiteral(" non trovato"));
+    dettagli.edit();
+    try {
+        dettagli.fieldByName(QStringLiteral("FlCop")).setValue(flCop);
+        dettagli.post();
+    } catch (...) {
+        if (dettagli.isEditing())
+            dettagli.cancel();
+        throw;
+    }
+    qTotali.refresh();
+    qTotali.locate(chiave, valori);
+}
