@@ -1,0 +1,124 @@
+#pragma once
+// The run that turns the current group of the main window into orders of the accounting schema:
+// the skeleton shared by payment runs (RunMandati) and collection runs (RunReversali).
+//
+// A run: the generation act is found or created (PreparaAtto), the counters are read once, the
+// description suffix is set, a local transaction begins and the group's lines are read through
+// qReport (in its order). Lines with an amount of zero or less are skipped; the others are grouped
+// into orders (a new order at the first line, at every line when the group is not "Multiplo",
+// otherwise when the chapter id, commitment year or commitment number changes) and handed to the
+// kind's steps, which send their statements through qTemp inside the accounting session's
+// transaction and record order numbers in the lines' ManRev through qReport (inside the local
+// transaction). Then the user is asked to confirm the range of orders created: Yes stamps the
+// group's Data, commits the accounting session and then the local transaction; No (or nothing
+// processed) rolls both back. The lists of the main window are re-read in every case.
+//
+// Errors:
+//  - in PreparaAtto or the counters: the accounting session is rolled back (nothing stays
+//    pending) and the error goes on to the caller;
+//  - after the local transaction began: both sides are rolled back and the plain message
+//    "Si è verificato un errore " + class + ": " + message is shown; the run ends normally;
+//  - the local commit failing after the accounting commit: the orders are in the accounting
+//    schema but not on the lines; an error box says so with the numbers (never a success).
+//
+// Ownership: the caller owns qTemp (a data set on the accounting session) and the main window's
+// model; the run owns qReport and its creditor query for its duration.
+
+#include "orders/StatoElaborazione.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class DataSet;
+class Field;
+class MainModel;
+class TdTabelle;
+class Session;
+
+class GenerazioneOrdini
+{
+public:
+    GenerazioneOrdini(MainModel& fMain, TdTabelle& dm, DataSet& qTemp);
+    virtual ~GenerazioneOrdini();
+    GenerazioneOrdini(const GenerazioneOrdini&) = delete;
+    GenerazioneOrdini& operator=(const GenerazioneOrdini&) = delete;
+
+    // The whole run, as described above.
+    void esegui();
+
+    // Finds or creates the generation act and sets IdAtto. Raises the server's error.
+    void PreparaAtto();
+
+    const StatoElaborazione& stato() const { return S; }
+    // Accounting statements sent by this run (selects and writes).
+    int statementsSent() const { return m_statements; }
+
+    // Every accounting statement sent by any run, as the text the server receives (parameters of
+    // the creditor query written in); for measurements. Empty: nothing is recorded.
+    static void setStatementLog(std::function<void(const QString&)> log);
+
+    // Statement values, as every accounting statement writes them.
+    static QString intero(qint64 n) { return QString::number(n); }
+    static QString testo(const QString& t);               // quoted, inner quotes doubled
+    static QString data(const QDate& d);                  // to_date('dd/mm/yyyy', 'DD/MM/YYYY')
+    static QString codice(const QString& t);              // trimmed and quoted, or NULL
+    static QString importo(const Field& f);               // plain decimal with a point
+    static QString insert(const QString& head, const QStringList& values);
+
+protected:
+    // The counters of the kind, read by selects on qTemp.
+    virtual void leggiContatori() = 0;
+    // The number of the first order the run will create and of the last one created.
+    virtual qint64 primoNumero() const = 0;
+    virtual qint64 ultimoNumero() const = 0;
+    // The steps of one processed line (S.NuovoOrdine already decided, ChiavePrec updated).
+    virtual void elaboraRiga() = 0;
+    // "Elaborazione terminata. Creati i mandati da " / "... Create le reversali da ".
+    virtual QString testoConferma() const = 0;
+    // "Creazione mandati annullata." / "Creazione reversali annullata.".
+    virtual QString testoAnnullata() const = 0;
+    // "mandati" / "reversali", for the message of a local commit that failed.
+    virtual QString nomeOrdini() const = 0;
+    // The creditor query of the kind (qCredDeb / qCredDebE).
+    virtual std::unique_ptr<DataSet> creaCredDeb() = 0;
+
+    // Sends a select through qTemp (its SQL lines replaced) and opens it.
+    DataSet& apri(const QStringList& lines);
+    // Sends a statement through qTemp (its SQL lines replaced) and executes it.
+    void esegui(const QStringList& lines);
+    // First value of the first row of a select sent through qTemp, as an integer (0 when none).
+    qint64 valore(const QStringList& lines);
+    // Closes and reopens the creditor query for the current line.
+    DataSet& apriCredDeb();
+    void chiudiCredDeb();
+    // The current line's field.
+    Field& riga(const char* name) const;
+    // The current line's ManRev set to `numero` through qReport (edit, set, post).
+    void registraManRev(qint64 numero);
+    // With Multiplo: the group's name and description; without: the line's object.
+    QString oggettoOrdine() const;
+    // The line's description + Suffisso.
+    QString oggettoRiga() const;
+    bool multiplo() const;
+
+    MainModel& fMain;
+    TdTabelle& dm;
+    DataSet& qTemp;
+    std::unique_ptr<DataSet> qReport;
+    std::unique_ptr<DataSet> qCredDeb;
+    StatoElaborazione S;
+    QString Anno;
+    QDate oggi;
+
+private:
+    void elaboraRighe(int& processed);
+    void concludi(int processed);
+    void aggiornaListe();
+    void decidiNuovoOrdine(bool primaRiga);
+    void registra(const QString& text);
+
+    int m_statements = 0;
+};

@@ -1,0 +1,87 @@
+#include "orders/QCredDeb.h"
+
+#include "db/DataSet.h"
+
+namespace
+{
+QStringList buildLines(bool entrate)
+{
+    QStringList l{QStringLiteral("SELECT DISTINCT"),
+                  QStringLiteral("  IdTipoPag,"),
+                  QStringLiteral("  cfanagrcredtipipag.idragenzia,"),
+                  QStringLiteral("  codabi,"),
+                  QStringLiteral("  codcab,"),
+                  QStringLiteral("  checkdigit,"),
+                  QStringLiteral("  cin,"),
+                  QStringLiteral("  ccbanc,"),
+                  QStringLiteral("  bban,"),
+                  QStringLiteral("  codiban,"),
+                  QStringLiteral("  NVL((SELECT DISTINCT cfcapitolipeg.STANZINI + "
+                                 "cfcapitolipeg.varaum - cfcapitolipeg.vardim FROM cfcapitolipeg")};
+    if (entrate) {
+        l << QStringLiteral(
+                 "   JOIN cfaccertamenti ON cfcapitolipeg.idcapitolo = cfaccertamenti.idcapitolo")
+          << QStringLiteral(
+                 "   JOIN cfdettaccertamenti ON cfaccertamenti.idacc = cfdettaccertamenti.idacc");
+    } else {
+        l << QStringLiteral("   JOIN cfimpegni ON cfcapitolipeg.idcapitolo = cfimpegni.idcapitolo")
+          << QStringLiteral("   JOIN cfdettimpegni ON cfimpegni.idimp = cfdettimpegni.idimp");
+    }
+    l << QStringLiteral("   WHERE cfcapitolipeg.eser = :Anno AND")
+      << (entrate ? QStringLiteral("   cfdettaccertamenti.idcreddeb = :idcreddeb AND")
+                  : QStringLiteral("   cfdettimpegni.idcreddeb = :idcreddeb AND"))
+      << QStringLiteral("   cfcapitolipeg.ueb = :ueb AND")
+      << QStringLiteral("   cfcapitolipeg.cap = :cap AND")
+      << QStringLiteral("   cfcapitolipeg.art = :art AND")
+      << QStringLiteral("   cfcapitolipeg.FLCOPFPLUR = :FlCop), 0) AS STANZINI")
+      << QStringLiteral("FROM") << QStringLiteral("  cfanagrcredtipipag")
+      << QStringLiteral(
+             "LEFT JOIN cpagenzia ON cfanagrcredtipipag.idragenzia = cpagenzia.idragenzia")
+      << QStringLiteral("LEFT JOIN cpbanca ON cpagenzia.idrbanca = cpbanca.idrbanca")
+      << QStringLiteral("WHERE") << QStringLiteral("  idcreddeb = :idcreddeb")
+      << QStringLiteral("AND fldefault = 'S'");
+    return l;
+}
+
+// An integer parameter from a line's field: its value, 0 when empty or not a number.
+qint64 integer(DataSet& line, const char* name)
+{
+    return line.fieldByName(QString::fromLatin1(name)).asString().trimmed().toLongLong();
+}
+} // namespace
+
+const QStringList& QCredDeb::sqlLines(bool entrate)
+{
+    static const QStringList uscite = buildLines(false);
+    static const QStringList entrateLines = buildLines(true);
+    return entrate ? entrateLines : uscite;
+}
+
+void QCredDeb::qCredDebBeforeOpen(DataSet& query, DataSet& line, const QString& anno)
+{
+    query.setParam(0, anno);
+    query.setParam(1, integer(line, "IdCredDeb"));
+    query.setParam(2, integer(line, "Intervento"));
+    query.setParam(3, integer(line, "Cap"));
+    query.setParam(4, integer(line, "Art"));
+    QString flCop = QStringLiteral("N");
+    if (query.name() == QLatin1String("qCredDeb")) {
+        const QString own = line.fieldByName(QStringLiteral("FlCop")).asString();
+        if (!own.isEmpty())
+            flCop = own;
+    }
+    query.setParam(5, flCop);
+}
+
+std::unique_ptr<DataSet> QCredDeb::create(Connection* connection, bool entrate, DataSet& line,
+                                          const QString& anno)
+{
+    auto q = std::make_unique<DataSet>(entrate ? QStringLiteral("qCredDebE")
+                                               : QStringLiteral("qCredDeb"),
+                                       connection);
+    q->setSql(sqlLines(entrate));
+    q->setReadOnly(true);
+    DataSet* l = &line;
+    q->beforeOpen = [l, anno](DataSet& ds) { qCredDebBeforeOpen(ds, *l, anno); };
+    return q;
+}

@@ -1,0 +1,577 @@
+// The payment run against the stand-in server and a real year file: the rows written for each
+// way lines group into orders, the commitment and detail rules, the order rows with bank data and
+// classification, the user's answer, failures that must leave both databases as they were, and a
+// run killed before its question.
+//
+// Run with "--child WORKDIR DATABASE" the executable is the helper of the kill test: it runs the
+// payment run of group 1 of db2024.mdb in WORKDIR and, at the final question, writes the file
+// "question" and waits to be killed.
+
+#include "OrdersFixture.h"
+#include "db/Dialogs.h"
+#include "db/Errors.h"
+#include "db/ScriptedDialogs.h"
+#include "db/Session.h"
+#include "orders/GeneraMandati.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <sys/types.h>
+
+using namespace OrdersFixture;
+
+namespace
+{
+
+// A line on commitment 5 of 2024 (chapter 101), creditor `cred` named `rag`.
+QVariantMap line(int cred, const QString& rag, const QString& importo)
+{
+    return {{"IdCredDeb", cred},  {"RagSoc", rag},      {"Importo", importo},
+            {"ImpAcc", 5},        {"AnnoImp", 2024},    {"IdCap", 101},
+            {"Cap", 1310},        {"Art", 1},           {"Intervento", "1010203"},
+            {"Siope", 1312},      {"Descrizione", "Energia " + rag},
+            {"UEB118", "0102103"}, {"IDDESPFIN", "U1030205004"}};
+}
+
+const QStringList kLiq{"idliq", "numliq", "idatto", "oggetto", "impini"};
+const QStringList kDettLiq{"idliq", "numdettliq", "idimp", "numdettimp", "idatto", "impini"};
+const QStringList kDettImp{"idimp", "numdettimp", "idatto", "idcreddeb", "impini", "oggetto"};
+const QStringList kMand{"idmand", "nummand", "idatto", "oggetto", "impini", "stanzini"};
+const QStringList kDettMand{"idmand",   "numdettmand", "idliq",      "numdettliq",
+                            "impini",   "idtipopag",   "codiban",    "idragenzia",
+                            "iddespfin", "idcofog",    "idallegpag", "idatto"};
+
+// The dialog service of the child: answers nothing, announces the final question and waits.
+class BlockingDialogs : public Dialogs
+{
+public:
+    QString marker;
+    DialogResult messageDlg(const QString& text, MsgType, DialogButtons) override
+    {
+        if (text.startsWith("Elaborazione terminata.")) {
+            QFile f(marker);
+            f.open(QIODevice::WriteOnly);
+            f.write("1");
+            f.close();
+            for (;;)
+                QThread::sleep(1);
+        }
+        return DialogResult::No;
+    }
+    void showMessage(const QString& text) override
+    {
+        std::fprintf(stderr, "child message: %s\n", qPrintable(text));
+    }
+    bool inputQuery(const QString&, const QString&, QString&, bool) override { return false; }
+    bool fileOpen(const QString&, const QString&, const QString&, QString&) override
+    {
+        return false;
+    }
+    bool folderBrowse(const QString&, QString&) override { return false; }
+};
+
+int childRun(const QString& workDir, const QString& database)
+{
+    QDir::setCurrent(workDir);
+    Session::setDatabaseName(database);
+    BlockingDialogs d;
+    d.marker = workDir + "/question";
+    setDialogs(&d);
+    TdTabelle dm;
+    setDTabelle(&dm);
+    dm.CodIstat = "CORVAL000000";
+    if (!dm.ApriCorval(TestServer::serverText()))
+        return 2;
+    MainModel main(dm);
+    main.ApriAnno("2024");
+    main.Anno = "2024";
+    main.qGruppi.locate("Id", 1);
+    DataSet qTemp("qTemp", &dm.acCorval);
+    GeneraMandati(main, dm, qTemp);
+    return 3; // never reached: the run waits at its question
+}
+
+} // namespace
+
+class TestGeneraMandati : public QObject
+{
+    Q_OBJECT
+    Environment env;
+
+    void run(int group)
+    {
+        env.select(group);
+        DataSet qTemp("qTemp", &env.dm->acCorval);
+        GeneraMandati(*env.main, *env.dm, qTemp);
+    }
+    // A run answered Yes, with the question it must ask.
+    void runYes(int group, const QString& expectedQuestion)
+    {
+        ScriptedDialogs d;
+        d.expectMessage(Equals(expectedQuestion), MsgType::Confirmation, DialogResult::Yes);
+        run(group);
+        VERIFY_DIALOGS(d);
+    }
+    // A run that must end in the error message, leaving both databases as they were.
+    void runFailing(int group, const QString& messageStart)
+    {
+        const auto before = env.counts();
+        const QString manRev = env.manRev(group);
+        ScriptedDialogs d;
+        d.expectShowMessage(Contains(messageStart));
+        run(group);
+        VERIFY_DIALOGS(d);
+        QVERIFY2(d.texts().first().startsWith(messageStart), qPrintable(d.texts().first()));
+        QCOMPARE(env.counts(), before);
+        QCOMPARE(env.manRev(group), manRev);
+        QCOMPARE(env.groupDate(group), QString());
+        QVERIFY(!env.dm->acAccess.inTransaction());
+        // Nothing is pending in the accounting session either.
+        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti WHERE idtipoatto = -3").toInt(),
+                 0);
+    }
+
+private slots:
+    void init() { env.setUp(); }
+    void cleanup() { env.tearDown(); }
+
+    // Three positive lines on one commitment: one order per line, or one order with three
+    // details when the group is "Multiplo". The settlement carries the commitment's own act.
+    void threeLines_data()
+    {
+        QTest::addColumn<bool>("multiplo");
+        QTest::addColumn<QString>("liq");
+        QTest::addColumn<QString>("dettLiq");
+        QTest::addColumn<QString>("mand");
+        QTest::addColumn<QString>("dettMand");
+        QTest::addColumn<QString>("manRev");
+        QTest::newRow("one order per line")
+            << false
+            << "4|2|1|Energia A ELETTRA - MARZO|100.0000;5|3|1|Energia B ROSSI - MARZO|200.0000;"
+               "6|4|1|Energia C NERI - MARZO|300.5000"
+            << "4|1|201|2|2|100.0000;5|1|201|3|2|200.0000;6|1|201|4|2|300.5000"
+            << "4|2|2|Energia A ELETTRA - MARZO|100.0000|10300.0000;"
+               "5|3|2|Energia B ROSSI - MARZO|200.0000|10300.0000;"
+               "6|4|2|Energia C NERI - MARZO|300.5000|10300.0000"
+            << "4|1|4|1|100.0000|2|IT60X0542811101000000123456|1|U1030205004|1|-|2;"
+               "5|1|5|1|200.0000|1|-|-|U1030205004|1|-|2;"
+               "6|1|6|1|300.5000|1|-|-|U1030205004|1|-|2"
+            << "1=2 2=3 3=4";
+        QTest::newRow("Multiplo")
+            << true << "4|2|1|STIP MARZO|600.5000"
+            << "4|1|201|2|2|100.0000;4|3|201|3|2|200.0000;4|4|201|4|2|300.5000"
+            << "4|2|2|Energia A ELETTRA - MARZO|600.5000|10300.0000"
+            << "4|1|4|1|100.0000|2|IT60X0542811101000000123456|1|U1030205004|1|-|2;"
+               "4|3|4|3|200.0000|1|-|-|U1030205004|1|-|2;"
+               "4|4|4|4|300.5000|1|-|-|U1030205004|1|-|2"
+            << "1=2 2=99 3=";
+    }
+    void threeLines()
+    {
+        QFETCH(bool, multiplo);
+        QFETCH(QString, liq);
+        QFETCH(QString, dettLiq);
+        QFETCH(QString, mand);
+        QFETCH(QString, dettMand);
+        QFETCH(QString, manRev);
+        env.group(1, "STIP", "U", "MARZO", multiplo);
+        env.line(1, 1, line(12, "A ELETTRA", "100"));
+        QVariantMap second = line(112, "B ROSSI", "200");
+        second["ManRev"] = 99;
+        env.line(1, 2, second);
+        env.line(1, 3, line(21, "C NERI", "300,5"));
+        runYes(1, question("Creati i mandati da ", 2, multiplo ? 2 : 4, "600,5"));
+
+        QCOMPARE(env.rows(kLiq, "FROM cfliquidazioni WHERE idliq > 3 ORDER BY idliq"), liq);
+        QCOMPARE(env.rows(kDettLiq, "FROM cfdettliquidazioni WHERE idliq > 3 ORDER BY idliq, "
+                                    "numdettliq"),
+                 dettLiq);
+        QCOMPARE(env.rows(kMand, "FROM cfmandati WHERE idmand > 3 ORDER BY idmand"), mand);
+        QCOMPARE(env.rows(kDettMand, "FROM cfdettmandati ORDER BY idmand, numdettmand"), dettMand);
+        QCOMPARE(env.rows({"idimp", "idliq"}, "FROM cfimpliq WHERE idliq > 3 ORDER BY idliq"),
+                 multiplo ? QString("201|4") : QString("201|4;201|5;201|6"));
+        QCOMPARE(env.rows({"idliq", "idmand"}, "FROM cfliqmand WHERE idmand > 3 ORDER BY idmand"),
+                 multiplo ? QString("4|4") : QString("4|4;5|5;6|6"));
+        QCOMPARE(env.rows(kDettImp, "FROM cfdettimpegni WHERE idatto = 2 ORDER BY numdettimp"),
+                 QString("201|2|2|12|100.0000|Energia A ELETTRA - MARZO;"
+                         "201|3|2|112|200.0000|Energia B ROSSI - MARZO;"
+                         "201|4|2|21|300.5000|Energia C NERI - MARZO"));
+        // The generation act and its type were created (the act dated 1 January).
+        QCOMPARE(env.rows({"idatto", "idtipoatto", "oggetto", "dtaesec"},
+                          "FROM cfatti WHERE idtipoatto = -3"),
+                 QString("2|-3|Retribuzione A|2024-01-01 00:00:00"));
+        QCOMPARE(env.value("SELECT COUNT(*) FROM cftipiatto WHERE idtipoatto = -3"), QString("1"));
+        QCOMPARE(env.rows({"dtaliq", "codcdr"}, "FROM cfliquidazioni WHERE idliq = 4"),
+                 QString("2024-03-15 00:00:00|0"));
+        QCOMPARE(env.value("SELECT COUNT(*) FROM cfdettrit"), QString("0"));
+        QCOMPARE(env.manRev(1), manRev);
+        QCOMPARE(env.groupDate(1), QString("2024-03-15 00:00:00"));
+        QVERIFY(!env.dm->acAccess.inTransaction());
+        // The lists were re-read: the group is current and its lines show the numbers.
+        QCOMPARE(env.main->qGruppi.fieldByName("Id").asInteger(), 1);
+        QVERIFY(env.main->qDettagli.locate("Progr", 1));
+        QCOMPARE(env.main->qDettagli.fieldByName("ManRev").asInteger(), 2);
+    }
+
+    // Zero and negative lines get no rows and keep their ManRev, but count in ImpIni and in the
+    // total shown; a group with no positive line ends without a question.
+    void nonPositiveLines_data()
+    {
+        QTest::addColumn<QStringList>("importi");
+        QTest::addColumn<QString>("orders");
+        QTest::addColumn<QString>("manRev");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("zero and negative beside a positive line")
+            << QStringList{"100", "0", "-30"} << "2|70.0000" << "1=2 2=7 3=7" << "70";
+        QTest::newRow("all non-positive") << QStringList{"0", "-30"} << "" << "1=7 2=7" << "";
+    }
+    void nonPositiveLines()
+    {
+        QFETCH(QStringList, importi);
+        QFETCH(QString, orders);
+        QFETCH(QString, manRev);
+        QFETCH(QString, total);
+        env.group(1, "STIP", "U", "", true);
+        for (int i = 0; i < importi.size(); ++i) {
+            QVariantMap l = line(12, "ELETTRA " + QString::number(i), importi[i]);
+            l["ManRev"] = 7;
+            env.line(1, i + 1, l);
+        }
+        const auto before = env.counts();
+        ScriptedDialogs d;
+        if (total.isEmpty())
+            d.expectMessage(Equals("Creazione mandati annullata."), MsgType::Information,
+                            DialogResult::OK);
+        else
+            d.expectMessage(Equals(question("Creati i mandati da ", 2, 2, total)),
+                            MsgType::Confirmation, DialogResult::Yes);
+        run(1);
+        VERIFY_DIALOGS(d);
+        QCOMPARE(env.rows({"nummand", "impini"}, "FROM cfmandati WHERE idmand > 3"),
+                 orders.isEmpty() ? QString() : orders);
+        QCOMPARE(env.manRev(1), manRev);
+        if (orders.isEmpty()) {
+            QCOMPARE(env.counts(), before);
+            QCOMPARE(env.groupDate(1), QString());
+        } else {
+            QCOMPARE(env.value("SELECT COUNT(*) FROM cfdettmandati"), QString("1"));
+        }
+    }
+
+    // No: nothing stays behind on either side, not even the act; the lists are re-read.
+    void answerNoLeavesNothing()
+    {
+        env.group(1, "STIP", "U", "MARZO", true);
+        env.line(1, 1, line(12, "A ELETTRA", "100"));
+        QVariantMap other = line(112, "B ROSSI", "50");
+        other["ImpAcc"] = QVariant();
+        other["ManRev"] = 4;
+        env.line(1, 2, other);
+        QVariantMap rit = line(21, "C NERI", "80");
+        rit["Ritenute"] = "20";
+        rit["TipoRit"] = 1;
+        env.line(1, 3, rit);
+        const auto before = env.counts();
+        ScriptedDialogs d;
+        d.expectMessage(Contains("Creati i mandati da 2 a 3"), MsgType::Confirmation,
+                        DialogResult::No)
+            .expectMessage(Equals("Creazione mandati annullata."), MsgType::Information,
+                           DialogResult::OK);
+        run(1);
+        VERIFY_DIALOGS(d);
+        QCOMPARE(env.counts(), before);
+        QCOMPARE(env.manRev(1), QString("1= 2=4 3="));
+        QCOMPARE(env.groupDate(1), QString());
+        QVERIFY(!env.dm->acAccess.inTransaction());
+        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
+    }
+
+    // The first order of a year without orders is number 1, its id continues the maximum over
+    // all years; a line without a commitment number creates the next commitment of the year with
+    // the settlement's amount, and the settlement links to it.
+    void firstOrderOfAYearOnANewCommitment()
+    {
+        env.openYear("2025");
+        env.group(1, "STIP", "U", "", false);
+        QVariantMap l = line(12, "ELETTRA", "250");
+        l["ImpAcc"] = QVariant();
+        l["AnnoImp"] = 2025;
+        env.line(1, 1, l);
+        runYes(1, question("Creati i mandati da ", 1, 1, "250"));
+        QCOMPARE(env.rows({"idmand", "nummand", "eser"}, "FROM cfmandati WHERE eser = 2025"),
+                 QString("4|1|2025"));
+        QCOMPARE(env.rows({"idliq", "numliq"}, "FROM cfliquidazioni WHERE eser = 2025"),
+                 QString("4|1"));
+        QCOMPARE(env.rows({"idimp", "eser", "numimp", "idatto", "idcapitolo", "impini", "oggetto"},
+                          "FROM cfimpegni WHERE eser = 2025"),
+                 QString("204|2025|1|2|101|250.0000|Energia ELETTRA"));
+        QCOMPARE(env.rows({"idimp", "idliq"}, "FROM cfimpliq WHERE idliq = 4"), QString("204|4"));
+        // The settlement found no commitment: it carries the generation act.
+        QCOMPARE(env.value("SELECT idatto FROM cfliquidazioni WHERE idliq = 4"), QString("2"));
+        QCOMPARE(env.rows({"idimp", "numdettimp", "impini"}, "FROM cfdettimpegni WHERE idimp = 204"),
+                 QString("204|1|250.0000"));
+        QCOMPARE(env.value("SELECT dtaesec FROM cfatti WHERE idatto = 2"),
+                 QString("2025-01-01T00:00:00.000"));
+        QCOMPARE(env.manRev(1), QString("1=1"));
+    }
+
+    // A commitment number of an earlier year that does not exist: the commitment is created in
+    // the working year; the detail search by that earlier year finds nothing and numbers it 1.
+    void commitmentYearBeforeTheWorkingYear()
+    {
+        env.group(1, "STIP", "U", "", false);
+        QVariantMap l = line(12, "ELETTRA", "40");
+        l["ImpAcc"] = 7;
+        l["AnnoImp"] = 2023;
+        env.line(1, 1, l);
+        runYes(1, question("Creati i mandati da ", 2, 2, "40"));
+        QCOMPARE(env.rows({"idimp", "eser", "numimp", "impini"}, "FROM cfimpegni WHERE idimp > 203"),
+                 QString("204|2024|7|40.0000"));
+        QCOMPARE(env.rows({"idimp", "numdettimp", "idcreddeb"},
+                          "FROM cfdettimpegni WHERE idimp = 204"),
+                 QString("204|1|12"));
+        QCOMPARE(env.rows({"idliq", "numdettliq", "idimp", "numdettimp"},
+                          "FROM cfdettliquidazioni WHERE idliq = 4"),
+                 QString("4|1|204|1"));
+    }
+
+    // A creditor paid every month: the second run adds to the detail the first one created.
+    void monthlyCreditorGrowsOneDetail()
+    {
+        env.group(1, "STIP", "U", "", false);
+        env.line(1, 1, line(12, "ELETTRA", "100"));
+        runYes(1, question("Creati i mandati da ", 2, 2, "100"));
+        runYes(1, question("Creati i mandati da ", 3, 3, "100"));
+        QCOMPARE(env.rows({"numdettimp", "impini"},
+                          "FROM cfdettimpegni WHERE idatto = 2 ORDER BY numdettimp"),
+                 QString("2|200.0000"));
+        QCOMPARE(env.rows({"idliq", "numdettliq", "numdettimp"},
+                          "FROM cfdettliquidazioni WHERE idliq > 3 ORDER BY idliq"),
+                 QString("4|1|2;5|1|2"));
+        QCOMPARE(env.manRev(1), QString("1=3"));
+        // The act was found the second time, not created again.
+        QCOMPARE(env.value("SELECT COUNT(*) FROM cfatti WHERE idtipoatto = -3"), QString("1"));
+    }
+
+    // Two lines of one creditor in one order share the commitment detail; the second takes its
+    // number for its settlement and order details.
+    void twoLinesOfOneCreditorInOneOrder()
+    {
+        env.group(1, "STIP", "U", "", true);
+        env.line(1, 1, line(12, "ELETTRA", "100"));
+        env.line(1, 2, line(12, "ELETTRA SPA", "50"));
+        runYes(1, question("Creati i mandati da ", 2, 2, "150"));
+        QCOMPARE(env.rows({"numdettimp", "impini"}, "FROM cfdettimpegni WHERE idatto = 2"),
+                 QString("2|150.0000"));
+        QCOMPARE(env.rows({"numdettliq", "numdettimp", "impini"},
+                          "FROM cfdettliquidazioni WHERE idliq = 4 ORDER BY numdettliq"),
+                 QString("1|2|100.0000;2|2|50.0000"));
+        QCOMPARE(env.rows({"numdettmand", "numdettliq", "impini"},
+                          "FROM cfdettmandati WHERE idmand = 4 ORDER BY numdettmand"),
+                 QString("1|1|100.0000;2|2|50.0000"));
+        QCOMPARE(env.value("SELECT impini FROM cfmandati WHERE idmand = 4"), QString("150.0000"));
+    }
+
+    // F24, withholdings, optional codes, the due date and the classification by year.
+    void orderDetailCodes_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("ueb118");
+        QTest::addColumn<QString>("scadenza");
+        QTest::addColumn<QString>("expected"); // iddespfin|idcofog|dtascad
+        QTest::newRow("2016 with COFOG")
+            << "2016" << "0102103" << "31/03/2016" << "U1030205004|1|2016-03-31 00:00:00";
+        QTest::newRow("2016 mission without COFOG")
+            << "2016" << "9901103" << "" << "U1030205004|-|-";
+        QTest::newRow("2015") << "2015" << "0102103" << "" << "-|-|-";
+    }
+    void orderDetailCodes()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, ueb118);
+        QFETCH(QString, scadenza);
+        QFETCH(QString, expected);
+        env.openYear(year);
+        env.main->DataScadenza = scadenza;
+        env.group(1, "STIP", "U", "", false);
+        QVariantMap l = line(12, "ELETTRA", "100");
+        l["ImpAcc"] = QVariant();
+        l["AnnoImp"] = year.toInt();
+        l["UEB118"] = ueb118;
+        l["F24"] = 1;
+        l["Ritenute"] = "30";
+        l["TipoRit"] = 1;
+        l["BOLLO"] = " E ";
+        l["CODSPESE"] = "ESE";
+        l["CODTIPOIMP"] = "   ";
+        l["CODCONTOTESOR"] = "LIBERI";
+        env.line(1, 1, l);
+        runYes(1, question("Creati i mandati da ", 1, 1, "100"));
+        QCOMPARE(env.rows({"iddespfin", "idcofog", "(SELECT dtascad FROM cfmandati m WHERE "
+                                                   "m.idmand = r.idmand)"},
+                          "FROM cfdettmandati"),
+                 expected);
+        QCOMPARE(env.rows({"idallegpag"}, "FROM cfdettmandati"), QString("2"));
+        QCOMPARE(env.rows({"idmand", "numdettmand", "idtiporit", "importo", "imprit", "impnsogg"},
+                          "FROM cfdettrit"),
+                 QString("4|1|1|30.0000|30.0000|30.0000"));
+        QCOMPARE(env.rows({"bollo", "codspese", "codtipoimp", "codcontotesor", "flacopertura",
+                           "varaum", "totmandprec"},
+                          "FROM cfmandati WHERE idmand = 4"),
+                 QString("E|ESE|-|LIBERI|N|0.0000|0.0000"));
+    }
+
+    // A creditor with two default payment methods: one of them, with its own bank data.
+    void creditorWithTwoDefaultMethods()
+    {
+        env.group(1, "STIP", "U", "", false);
+        env.line(1, 1, line(13, "DOPPIA", "100"));
+        runYes(1, question("Creati i mandati da ", 2, 2, "100"));
+        const QString row = env.rows({"idtipopag", "codiban"}, "FROM cfdettmandati");
+        QVERIFY2(row == "2|IT11Y0542811101000000999999" || row == "1|-", qPrintable(row));
+    }
+
+    // A creditor without a default payment method in the middle of a run: both sides as before,
+    // the error shown with its class.
+    void errorMidRunLeavesBothDatabasesUnchanged()
+    {
+        env.group(1, "STIP", "U", "", false);
+        env.line(1, 1, line(12, "A ELETTRA", "100"));
+        env.line(1, 2, line(41, "B VERDI", "100"));
+        env.line(1, 3, line(112, "C ROSSI", "100"));
+        runFailing(1, "Si è verificato un errore EOraError: ");
+    }
+
+    // The act type is there but not the act: the act is created, the type is not inserted again.
+    void actTypePresentButNotTheAct()
+    {
+        TestServer::superExec(env.database,
+                              "INSERT INTO cftipiatto VALUES (-3, 'Retribuzione A', 'N')");
+        env.group(1, "STIP", "U", "", false);
+        env.line(1, 1, line(12, "ELETTRA", "100"));
+        runYes(1, question("Creati i mandati da ", 2, 2, "100"));
+        QCOMPARE(env.value("SELECT COUNT(*) FROM cftipiatto WHERE idtipoatto = -3"), QString("1"));
+        QCOMPARE(env.value("SELECT idatto FROM cfatti WHERE idtipoatto = -3"), QString("2"));
+    }
+
+    // An act found without an execution date gets 1 January of the year.
+    void existingActGetsItsDate()
+    {
+        TestServer::superExec(env.database,
+                              "INSERT INTO cftipiatto VALUES (-3, 'Retribuzione A', 'N');"
+                              "INSERT INTO cfatti (idatto, idtipoatto, oggetto) VALUES (9, -3, "
+                              "'Retribuzione A')");
+        env.group(1, "STIP", "U", "", false);
+        env.line(1, 1, line(12, "ELETTRA", "100"));
+        runYes(1, question("Creati i mandati da ", 2, 2, "100"));
+        QCOMPARE(env.rows({"idatto", "dtaesec"}, "FROM cfatti WHERE idtipoatto = -3"),
+                 QString("9|2024-01-01 00:00:00"));
+        QCOMPARE(env.value("SELECT idatto FROM cfmandati WHERE idmand = 4"), QString("9"));
+    }
+
+    // An error while the counters are read: the act written just before is rolled back in the
+    // session (nothing pending) and the error goes on to the caller.
+    void errorInTheCountersRollsTheSessionBack()
+    {
+        TestServer::superExec(env.database, "ALTER TABLE cfliquidazioni RENAME TO cfliq_old");
+        env.group(1, "STIP", "U", "", false);
+        env.line(1, 1, line(12, "ELETTRA", "100"));
+        ScriptedDialogs d;
+        env.select(1);
+        DataSet qTemp("qTemp", &env.dm->acCorval);
+        QVERIFY_THROWS_EXCEPTION(EOraError, GeneraMandati(*env.main, *env.dm, qTemp));
+        VERIFY_DIALOGS(d);
+        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cftipiatto").toInt(), 1);
+        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
+        QVERIFY(!env.dm->acAccess.inTransaction());
+        QCOMPARE(env.manRev(1), QString("1="));
+    }
+
+    // The local commit fails after the accounting commit: the user is told which orders exist
+    // in the accounting system and that the lines do not record them; no success is reported.
+    void localCommitFailingIsReported()
+    {
+        env.group(1, "STIP", "U", "", false);
+        env.line(1, 1, line(12, "A ELETTRA", "100"));
+        env.line(1, 2, line(112, "B ROSSI", "100"));
+        // Another process reading the year file keeps the commit from taking its lock.
+        QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+        reader.setDatabaseName(QDir::current().absoluteFilePath("db2024.mdb"));
+        reader.setConnectOptions("QSQLITE_BUSY_TIMEOUT=100");
+        QVERIFY(reader.open());
+        {
+            QSqlQuery r(reader);
+            QVERIFY(r.exec("BEGIN"));
+            QVERIFY(r.exec("SELECT COUNT(*) FROM Dettagli"));
+            QVERIFY(r.next());
+            ScriptedDialogs d;
+            d.expectMessage(Contains("Creati i mandati da 2 a 3"), DialogResult::Yes)
+                .expectMessage(Contains("i mandati dal n. 2 al n. 3 sono stati creati nella "
+                                        "contabilità, ma non è stato possibile registrarli"),
+                               MsgType::Error, DialogResult::OK);
+            run(1);
+            VERIFY_DIALOGS(d);
+            r.exec("ROLLBACK");
+        }
+        reader.close();
+        reader = QSqlDatabase();
+        QSqlDatabase::removeDatabase("reader");
+        QCOMPARE(env.rows({"nummand"}, "FROM cfmandati WHERE idmand > 3 ORDER BY idmand"),
+                 QString("2;3"));
+        QCOMPARE(env.manRev(1), QString("1= 2="));
+        QCOMPARE(env.groupDate(1), QString());
+        QVERIFY(!env.dm->acAccess.inTransaction());
+    }
+
+    // A run killed before its question leaves nothing on either side, and holds nothing: the
+    // next run creates the same numbers.
+    void killedRunLeavesNothing()
+    {
+        env.group(1, "STIP", "U", "MARZO", false);
+        env.line(1, 1, line(12, "A ELETTRA", "100"));
+        env.line(1, 2, line(112, "B ROSSI", "200"));
+        const auto before = env.counts();
+        const QString workDir = QDir::currentPath();
+        QFile::remove(workDir + "/question");
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--child", workDir, env.database});
+        QVERIFY(child.waitForStarted());
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(workDir + "/question") && t.elapsed() < 60000 &&
+               child.state() == QProcess::Running)
+            QThread::msleep(50);
+        QVERIFY2(QFile::exists(workDir + "/question"), "the child never reached its question");
+        // The child has written its rows (uncommitted) by now.
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        QCOMPARE(env.counts(), before);
+        env.openYear("2024"); // a fresh connection to the year file the child had open
+        QCOMPARE(env.manRev(1), QString("1= 2="));
+        QCOMPARE(env.groupDate(1), QString());
+        runYes(1, question("Creati i mandati da ", 2, 3, "300"));
+        QCOMPARE(env.manRev(1), QString("1=2 2=3"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && qstrcmp(argv[1], "--child") == 0) {
+        QCoreApplication app(argc, argv);
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        return childRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    TestGeneraMandati tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_generamandati.moc"
