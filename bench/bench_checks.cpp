@@ -1,0 +1,359 @@
+// The availability checks of a 2,000-line expense group against the stand-in server over
+// loopback, in two groups of 2,000 lines each:
+//   "existing"  every line on an existing commitment (500 commitments, 4 lines each)
+//   "new"       every line without a commitment: chapter rows, appropriation and cash per line
+// Prints the time of VerificaImpegni (median, fastest, slowest of several runs), the statements
+// the run sent per line (read from the server's statement log), and the time psql takes to
+// replay the same statements in one session, with the ratio of the two and the log replayed.
+//
+// The server: VELBRANO_PGPORT of a running cluster (its superuser reachable from loopback
+// without password, its log file named by VELBRANO_PGLOG for the replay), or, without it, a
+// throwaway cluster started here with scripts/pg-cluster.sh and removed at the end.
+//
+//   ./bench_checks            (from the build folder; LANG need not be set)
+
+#include "TestServer.h"
+#include "YearFiles.h"
+#include "app/TdTabelle.h"
+#include "db/LocalConnection.h"
+#include "db/ScriptedDialogs.h"
+#include "db/Session.h"
+#include "main/MainModel.h"
+#include "orders/Elabora.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr int kLines = 2000;
+constexpr int kRuns = 5;
+const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
+
+[[noreturn]] void die(const QString& why)
+{
+    std::fprintf(stderr, "bench_checks: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+QString run(const QString& program, const QStringList& args, const QStringList& env = {})
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const QString& kv : env)
+        e.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
+    p.setProcessEnvironment(e);
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        die(program + " " + args.join(u' ') + " failed:\n" + p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A throwaway cluster, or the running one named by the environment.
+struct Cluster {
+    QTemporaryDir dir{QStringLiteral("/tmp/velbrano-bench.XXXXXX")};
+    int port = 0;
+    QString log;
+    QString state;
+    bool own = false;
+
+    void start()
+    {
+        const QString given = qEnvironmentVariable("VELBRANO_PGPORT");
+        if (!given.isEmpty()) {
+            port = given.toInt();
+            log = qEnvironmentVariable("VELBRANO_PGLOG");
+        } else {
+            own = true;
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup);
+            run(kScripts + "/pg-cluster.sh", {"init", dir.path()});
+            for (int i = 0; i < 20 && !port; ++i) {
+                const int p = 20000 + std::rand() % 20000;
+                QProcess s;
+                s.start(kScripts + "/pg-cluster.sh", {"start", dir.path(), QString::number(p)});
+                s.waitForFinished(120000);
+                if (s.exitCode() == 0)
+                    port = p;
+            }
+            if (!port)
+                die("the cluster did not start");
+            log = dir.filePath("server.log");
+        }
+        // TestServer's helpers read the port from a state file.
+        state = QDir::temp().filePath(
+            QStringLiteral("velbrano-bench-%1.env").arg(QCoreApplication::applicationPid()));
+        QFile f(state);
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("PORT=%1\n").arg(port).toUtf8());
+        f.close();
+        qputenv("VELBRANO_TEST_PGSTATE", state.toUtf8());
+        run(kScripts + "/pg-cluster.sh", {"load", QString::number(port), "bench_checks_tpl"});
+    }
+    ~Cluster()
+    {
+        QFile::remove(state);
+        if (own)
+            QProcess::execute(kScripts + "/pg-cluster.sh", {"stop", dir.path()});
+    }
+};
+
+// 200 creditors; 40 chapters of 2024 with a fund-covered row for half of them; 500 commitments
+// of 4 details each; cash spent by 300 orders.
+const char* kAccounting = R"SQL(
+SET search_path = corval000000, pg_catalog;
+INSERT INTO cftipiatto VALUES (1, 'Determinazione', 'S');
+INSERT INTO cfatti (idatto, idtipoatto, oggetto) VALUES (1, 1, 'Impegni 2024');
+INSERT INTO cfcodgests VALUES (1312, 'Utenze');
+INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, indattivo, flcreddeb)
+  SELECT g, 'G', 'CREDITORE ' || g, 'S', 'C' FROM generate_series(1, 200) g;
+INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini,
+                           impcassa)
+  SELECT g, 2024, 'S', 1000 + g * 10, 1, 1010203, lpad((g % 8)::text, 2, '0') || '02103', 'N',
+         100000000, 100000000 FROM generate_series(1, 40) g
+  UNION ALL
+  SELECT 100 + g, 2024, 'S', 1000 + g * 10, 1, 1010203, lpad((g % 8)::text, 2, '0') || '02103',
+         'S', 5000000, 5000000 FROM generate_series(1, 20) g;
+INSERT INTO cfimpegni (idimp, eser, numimp, dtaimp, idatto, idcapitolo, impini)
+  SELECT g, 2024, g, '2024-01-10', 1, (g % 40) + 1, 1000000 FROM generate_series(1, 500) g;
+INSERT INTO cfdettimpegni (idimp, numdettimp, dtamov, idatto, idcreddeb, impini)
+  SELECT g, k, '2024-01-10', 1, ((g * 4 + k) % 200) + 1, 1000
+  FROM generate_series(1, 500) g, generate_series(1, 4) k;
+INSERT INTO cfliquidazioni (idliq, eser, numliq, dtaliq, idatto, impini)
+  SELECT g, 2024, g, '2024-02-01', 1, 100 FROM generate_series(1, 300) g;
+INSERT INTO cfimpliq SELECT g, g FROM generate_series(1, 300) g;
+INSERT INTO cfmandati (idmand, eser, nummand, dtamand, idatto, codgest, impini, flacopertura)
+  SELECT g, 2024, g, '2024-02-01', 1, 1312, 100 + g, 'N' FROM generate_series(1, 300) g;
+INSERT INTO cfliqmand SELECT g, g FROM generate_series(1, 300) g;
+ANALYZE;
+)SQL";
+
+void fillYear(LocalConnection& c)
+{
+    c.execute("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione) VALUES "
+              "(1, 'Esistenti', 'U', 'impegni esistenti'), (2, 'Nuovi', 'U', 'impegni nuovi')");
+    c.beginTransaction();
+    for (int i = 0; i < kLines; ++i) {
+        // Existing: commitment (i % 500) + 1 on its chapter, creditor of one of its details.
+        const int imp = (i % 500) + 1;
+        const int capE = (imp % 40) + 1;
+        c.execute("INSERT INTO Dettagli (IdGruppo, Progr, Intervento, Cap, Art, ImpAcc, AnnoImp, "
+                  "Importo, IdCredDeb, RagSoc, FlCop, UEB118) VALUES (1, :p, '1010203', :cap, 1, "
+                  ":imp, 2024, 100000, :cd, 'CREDITORE', 'N', :u)",
+                  {{"p", i + 1},
+                   {"cap", 1000 + capE * 10},
+                   {"imp", imp},
+                   {"cd", ((imp * 4 + 1) % 200) + 1},
+                   {"u", QStringLiteral("%1").arg(capE % 8, 2, 10, QChar('0')) + "02103"}});
+        // New: a chapter on which the creditor holds a commitment detail; the chapter row chosen
+        // before (FlCop), so the chooser is not opened.
+        c.execute("INSERT INTO Dettagli (IdGruppo, Progr, Intervento, Cap, Art, ImpAcc, AnnoImp, "
+                  "Importo, IdCredDeb, RagSoc, FlCop, UEB118) VALUES (2, :p, '1010203', :cap, 1, "
+                  "NULL, 2024, 100000, :cd, 'CREDITORE', 'N', :u)",
+                  {{"p", i + 1},
+                   {"cap", 1000 + capE * 10},
+                   {"cd", ((imp * 4 + 1) % 200) + 1},
+                   {"u", QStringLiteral("%1").arg(capE % 8, 2, 10, QChar('0')) + "02103"}});
+    }
+    c.commit();
+}
+
+struct Figures {
+    QList<double> ms;
+    QString report;
+};
+
+// The statements of the accounting session `pid` logged after byte `from` of the server log,
+// as a script psql can replay.
+QStringList loggedStatements(const QString& log, qint64 from, const QString& pid)
+{
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        die("cannot read the server log " + log);
+    f.seek(from);
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    static const QRegularExpression head(
+        QStringLiteral("^\\S+ \\S+ \\S+ \\[(\\d+)\\] LOG:  statement: (.*)$"));
+    QStringList out;
+    bool mine = false;
+    for (const QString& l : lines) {
+        const auto m = head.match(l);
+        if (m.hasMatch()) {
+            mine = m.captured(1) == pid;
+            if (mine)
+                out << m.captured(2);
+        } else if (l.startsWith(u'\t')) {
+            if (mine)
+                out.last() += u'\n' + l.mid(1);
+        } else {
+            mine = false;
+        }
+    }
+    return out;
+}
+
+double replay(const Cluster& cl, const QString& db, const QString& script)
+{
+    QElapsedTimer t;
+    t.start();
+    run("psql",
+        {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p", QString::number(cl.port),
+         "-U", "corval000000", "-d", db, "-o", "/dev/null", "-f", script},
+        {"PGPASSWORD=CORVAL000000"});
+    return t.nsecsElapsed() / 1e6;
+}
+
+void print(const char* what, QList<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-46s median %8.1f ms   min %8.1f   max %8.1f   (%lld runs)\n", what,
+                ms[ms.size() / 2], ms.front(), ms.back(), static_cast<long long>(ms.size()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    Cluster cluster;
+    cluster.start();
+    const QString db = TestServer::freshDatabase("bench_checks_tpl");
+    TestServer::superExec(db, kAccounting);
+    const bool logging = !cluster.log.isEmpty();
+    if (logging) {
+        TestServer::superExec(db, "ALTER ROLE corval000000 IN DATABASE " + db +
+                                      " SET log_statement = 'all'");
+        if (cluster.own) { // the log's prefix the statements are read by
+            TestServer::superExec("postgres", "ALTER SYSTEM SET log_line_prefix = '%m [%p] '");
+            TestServer::superExec("postgres", "SELECT pg_reload_conf()");
+        }
+    }
+
+    QTemporaryDir work;
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    if (!QFile::copy(YearFiles::builtTemplate(), "db2024.mdb"))
+        die("no template year file: " + YearFiles::builtTemplate());
+    {
+        LocalConnection c;
+        c.setDataSource("db2024.mdb");
+        c.open();
+        fillYear(c);
+    }
+
+    ScriptedDialogs dialogs; // no box is expected; one would stop the run
+    TdTabelle dm;
+    setDTabelle(&dm);
+    dm.CodIstat = "CORVAL000000";
+    if (!dm.ApriCorval(TestServer::serverText()))
+        die("cannot open the accounting session");
+    MainModel main(dm);
+    main.ApriAnno("2024");
+    main.Anno = "2024";
+    Elabora elabora(main, dm);
+    elabora.scegliCapitolo = [](DataSet&, DataSet&) -> bool { die("the chooser was opened"); };
+    const QString pid = dm.acCorval.scalar("SELECT pg_backend_pid()").toString();
+
+    std::printf("VerificaImpegni, %d lines per group, server on 127.0.0.1:%d\n", kLines,
+                cluster.port);
+    for (int id : {1, 2}) {
+        if (!main.qGruppi.locate("Id", id))
+            die("no group");
+        const char* name = id == 1 ? "existing commitments" : "new commitments";
+        QList<double> ms;
+        qint64 logFrom = 0;
+        for (int r = 0; r < kRuns; ++r) {
+            if (r == kRuns - 1 && logging)
+                logFrom = QFileInfo(cluster.log).size();
+            QElapsedTimer t;
+            t.start();
+            const bool ok = elabora.VerificaImpegni();
+            ms << t.nsecsElapsed() / 1e6;
+            if (!ok)
+                die(QString("shortfall: ") + elabora.report().left(300));
+        }
+        print(qPrintable(QString("checks, ") + name), ms);
+        // The local part alone: the line totals of the group (two correlated sums per line).
+        QList<double> local;
+        for (int r = 0; r < 3; ++r) {
+            QElapsedTimer t;
+            t.start();
+            elabora.qTotali.close();
+            elabora.qTotali.open();
+            local << t.nsecsElapsed() / 1e6;
+        }
+        elabora.qTotali.close();
+        print("  of which qTotali read from the year file", local);
+        if (!logging) {
+            std::printf(
+                "  (no server log: statements and replay not measured; set VELBRANO_PGLOG)\n");
+            continue;
+        }
+        QThread::msleep(300); // the server writes its log asynchronously
+        const QStringList statements = loggedStatements(cluster.log, logFrom, pid);
+        int prepares = 0, executes = 0, plain = 0;
+        for (const QString& s : statements) {
+            if (s.startsWith("PREPARE"))
+                ++prepares;
+            else if (s.startsWith("EXECUTE"))
+                ++executes;
+            else if (!s.startsWith("DEALLOCATE"))
+                ++plain;
+        }
+        std::printf("  statements sent: %lld (%.2f per line: %d plain selects, %d "
+                    "PREPARE/EXECUTE/DEALLOCATE triples)\n",
+                    static_cast<long long>(statements.size()), double(statements.size()) / kLines,
+                    plain, executes);
+        (void)prepares;
+        const QString script = QDir(oldCwd).filePath(QStringLiteral("bench_checks_%1.sql").arg(id));
+        QFile out(script);
+        out.open(QIODevice::WriteOnly);
+        QTextStream ts(&out);
+        ts << "BEGIN;\n";
+        for (const QString& s : statements)
+            ts << s << ";\n";
+        ts << "ROLLBACK;\n";
+        out.close();
+        QFile empty(QDir(oldCwd).filePath("bench_checks_empty.sql"));
+        empty.open(QIODevice::WriteOnly);
+        empty.write("SELECT 1;\n");
+        empty.close();
+        QList<double> psql, connect;
+        for (int r = 0; r < 3; ++r) {
+            psql << replay(cluster, db, script);
+            connect << replay(cluster, db, empty.fileName());
+        }
+        std::sort(psql.begin(), psql.end());
+        std::sort(connect.begin(), connect.end());
+        std::sort(ms.begin(), ms.end());
+        std::sort(local.begin(), local.end());
+        const double replayMs = psql[1] - connect[1];
+        const double serverPart = ms[ms.size() / 2] - local[1];
+        std::printf("  psql -f replay of the same statements: %.1f ms (%.1f ms with psql's own "
+                    "start of %.1f ms)\n  program / psql = %.2f; without the local qTotali "
+                    "(%.1f ms) = %.2f\n",
+                    replayMs, psql[1], connect[1], ms[ms.size() / 2] / replayMs, serverPart,
+                    serverPart / replayMs);
+        std::printf("  replayed log: %s (from the server log %s)\n", qPrintable(script),
+                    qPrintable(cluster.log));
+    }
+    if (!dialogs.clean())
+        die(dialogs.problems());
+    QDir::setCurrent(oldCwd);
+    return 0;
+}
