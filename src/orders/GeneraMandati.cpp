@@ -86,18 +86,18 @@ void RunMandati::legameImpegnoLiquidazione()
         S.IdImp = intero(q.field(0).asInteger());
         S.NumImp = impAcc;
     } else {
-        S.IdImp = intero(
-            valore({QStringLiteral("SELECT NVL(MAX(idimp), 0) + 1"), QStringLiteral("FROM cfimpegni")}));
+        S.IdImp = intero(valore(
+            {QStringLiteral("SELECT NVL(MAX(idimp), 0) + 1"), QStringLiteral("FROM cfimpegni")}));
         S.NumImp = impAcc > 0 ? impAcc
                               : valore({QStringLiteral("SELECT NVL(MAX(numimp), 0) + 1"),
                                         QStringLiteral("FROM cfimpegni"),
                                         QStringLiteral("WHERE eser = ") + Anno});
         const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
-        esegui({insert(QStringLiteral("INSERT INTO CFIMPEGNI (IDIMP, ESER,  NUMIMP, DTAIMP, IDATTO, "
-                                      "OGGETTO, CODCDR, IDCAPITOLO, IMPINI) VALUES ("),
-                       {S.IdImp, Anno, intero(S.NumImp), data(oggi), intero(S.IdAtto),
-                        testo(oggettoOrdine()), QStringLiteral("0"), riga("IdCap").asString(),
-                        ammontare})});
+        esegui({insert(
+            QStringLiteral("INSERT INTO CFIMPEGNI (IDIMP, ESER,  NUMIMP, DTAIMP, IDATTO, "
+                           "OGGETTO, CODCDR, IDCAPITOLO, IMPINI) VALUES ("),
+            {S.IdImp, Anno, intero(S.NumImp), data(oggi), intero(S.IdAtto), testo(oggettoOrdine()),
+             QStringLiteral("0"), riga("IdCap").asString(), ammontare})});
     }
     esegui({QStringLiteral("INSERT INTO CFIMPLIQ (IDIMP, IDLIQ) VALUES (") + S.IdImp +
             QStringLiteral(", ") + intero(S.IdLiq) + u')'});
@@ -106,14 +106,14 @@ void RunMandati::legameImpegnoLiquidazione()
 void RunMandati::dettagliImpegnoLiquidazione()
 {
     const QString annoImp = riga("AnnoImp").asString();
-    DataSet& q = apri(
-        {QStringLiteral("SELECT cfimpegni.idimp, cfdettimpegni.numdettimp"),
-         QStringLiteral("FROM cfdettimpegni"),
-         QStringLiteral("JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp"),
-         QStringLiteral("WHERE cfimpegni.eser = ") + annoImp,
-         QStringLiteral("AND cfimpegni.numimp = ") + intero(S.NumImp),
-         QStringLiteral("AND cfdettimpegni.idcreddeb = ") + riga("IdCredDeb").asString(),
-         QStringLiteral("AND cfdettimpegni.idatto = ") + intero(S.IdAtto)});
+    DataSet& q =
+        apri({QStringLiteral("SELECT cfimpegni.idimp, cfdettimpegni.numdettimp"),
+              QStringLiteral("FROM cfdettimpegni"),
+              QStringLiteral("JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp"),
+              QStringLiteral("WHERE cfimpegni.eser = ") + annoImp,
+              QStringLiteral("AND cfimpegni.numimp = ") + intero(S.NumImp),
+              QStringLiteral("AND cfdettimpegni.idcreddeb = ") + riga("IdCredDeb").asString(),
+              QStringLiteral("AND cfdettimpegni.idatto = ") + intero(S.IdAtto)});
     if (!q.isEmpty()) {
         S.IdImp = intero(q.field(0).asInteger());
         S.NumDettImp = intero(q.field(1).asInteger());
@@ -134,8 +134,8 @@ void RunMandati::dettagliImpegnoLiquidazione()
                                       "IDATTO, OGGETTO, CODCDR, IDCREDDEB, IMPINI, IDDESPFIN) "
                                       "VALUES ("),
                        {S.IdImp, S.NumDettImp, data(oggi), intero(S.IdAtto), testo(oggettoRiga()),
-                        QStringLiteral("0"), riga("IdCredDeb").asString(),
-                        importo(riga("Importo")), testo(riga("IDDESPFIN").asString())})});
+                        QStringLiteral("0"), riga("IdCredDeb").asString(), importo(riga("Importo")),
+                        testo(riga("IDDESPFIN").asString())})});
     }
     esegui({insert(QStringLiteral("INSERT INTO CFDETTLIQUIDAZIONI (IDLIQ, NUMDETTLIQ, IDIMP, "
                                   "NUMDETTIMP, DTAMOV, IDATTO, OGGETTO, CODCDR, IMPINI) VALUES ("),
@@ -153,7 +153,8 @@ void RunMandati::testataMandato()
     ++S.NumMand;
     QString stanzini = QStringLiteral("0");
     if (!cred.isEmpty())
-        stanzini = cred.fieldByName(QStringLiteral("STANZINI")).asCurrency().roundedTo(4).statement();
+        stanzini =
+            cred.fieldByName(QStringLiteral("STANZINI")).asCurrency().roundedTo(4).statement();
     const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
     esegui({insert(
         QStringLiteral("INSERT INTO cfmandati (IDMAND, ESER, NUMMAND, DTAMAND, IDATTO, OGGETTO, "
@@ -194,8 +195,9 @@ void RunMandati::dettaglioMandato()
     QString cofog = QStringLiteral("NULL");
     if (Anno.toInt() >= 2016) {
         despFin = testo(riga("IDDESPFIN").asString());
-        DataSet& q = apri({QStringLiteral("SELECT MIN(idcofog) FROM cfcofogmispro WHERE codmispro = ") +
-                           testo(riga("UEB118").asString().left(4))});
+        DataSet& q =
+            apri({QStringLiteral("SELECT MIN(idcofog) FROM cfcofogmispro WHERE codmispro = ") +
+                  testo(riga("UEB118").asString().left(4))});
         if (!q.isEmpty() && !q.field(0).isNull())
             cofog = intero(q.field(0).asInteger());
     }
@@ -207,10 +209,26 @@ void RunMandati::dettaglioMandato()
                        "IDATTO, OGGETTO, CODCDR, IMPINI, idtipopag, codabi, codcab, ccbanc, "
                        "idragenzia, cin, checkdigit, bban, codiban, IDALLEGPAG, IDDESPFIN, "
                        "IDCOFOG) VALUES ("),
-        {intero(S.IdMand), S.NumDettMand, intero(S.IdLiq), S.NumDettMand, data(oggi),
-         intero(S.IdAtto), testo(oggettoRiga()), QStringLiteral("0"), importo(riga("Importo")),
-         tipoPag, banca("CODABI"), banca("CODCAB"), banca("CCBANC"), banca("IDRAGENZIA"),
-         banca("CIN"), banca("CHECKDIGIT"), banca("BBAN"), banca("CODIBAN"), allegato, despFin,
+        {intero(S.IdMand),
+         S.NumDettMand,
+         intero(S.IdLiq),
+         S.NumDettMand,
+         data(oggi),
+         intero(S.IdAtto),
+         testo(oggettoRiga()),
+         QStringLiteral("0"),
+         importo(riga("Importo")),
+         tipoPag,
+         banca("CODABI"),
+         banca("CODCAB"),
+         banca("CCBANC"),
+         banca("IDRAGENZIA"),
+         banca("CIN"),
+         banca("CHECKDIGIT"),
+         banca("BBAN"),
+         banca("CODIBAN"),
+         allegato,
+         despFin,
          cofog})});
     chiudiCredDeb();
 }

@@ -43,9 +43,10 @@ void RunReversali::elaboraRiga()
 
 void RunReversali::testataReversale()
 {
-    DataSet& q = apri({QStringLiteral("SELECT DISTINCT idatto"), QStringLiteral("FROM cfaccertamenti"),
-                       QStringLiteral("WHERE eser = ") + riga("AnnoImp").asString(),
-                       QStringLiteral("AND numacc = ") + intero(riga("ImpAcc").asInteger())});
+    DataSet& q =
+        apri({QStringLiteral("SELECT DISTINCT idatto"), QStringLiteral("FROM cfaccertamenti"),
+              QStringLiteral("WHERE eser = ") + riga("AnnoImp").asString(),
+              QStringLiteral("AND numacc = ") + intero(riga("ImpAcc").asInteger())});
     // The order carries the act of its assessment (none when the assessment has none).
     QString atto = intero(S.IdAtto);
     if (!q.isEmpty())
@@ -83,8 +84,8 @@ void RunReversali::legameAccertamentoReversale()
         S.IdAcc = intero(q.field(0).asInteger());
         S.NumAcc = impAcc;
     } else {
-        S.IdAcc = intero(valore(
-            {QStringLiteral("SELECT NVL(MAX(idacc), 0) + 1"), QStringLiteral("FROM cfaccertamenti")}));
+        S.IdAcc = intero(valore({QStringLiteral("SELECT NVL(MAX(idacc), 0) + 1"),
+                                 QStringLiteral("FROM cfaccertamenti")}));
         S.NumAcc = impAcc > 0 ? impAcc
                               : valore({QStringLiteral("SELECT NVL(MAX(numacc), 0) + 1"),
                                         QStringLiteral("FROM cfaccertamenti"),
@@ -120,23 +121,23 @@ void RunReversali::dettagliAccertamentoReversale()
                 QStringLiteral("AND cfdettaccertamenti.numdettacc = ") + S.NumDettAcc,
                 QStringLiteral("AND cfdettaccertamenti.idatto = ") + intero(S.IdAtto)});
     } else {
-        S.NumDettAcc = intero(
-            valore({QStringLiteral("SELECT NVL(MAX(numdettacc), 0)"),
-                    QStringLiteral("FROM cfdettaccertamenti"),
-                    QStringLiteral("JOIN cfaccertamenti ON cfdettaccertamenti.idacc = "
-                                   "cfaccertamenti.idacc"),
-                    QStringLiteral("WHERE cfaccertamenti.eser = ") + annoImp,
-                    QStringLiteral("AND cfaccertamenti.numacc = ") + intero(S.NumAcc)}) +
-            1);
+        S.NumDettAcc =
+            intero(valore({QStringLiteral("SELECT NVL(MAX(numdettacc), 0)"),
+                           QStringLiteral("FROM cfdettaccertamenti"),
+                           QStringLiteral("JOIN cfaccertamenti ON cfdettaccertamenti.idacc = "
+                                          "cfaccertamenti.idacc"),
+                           QStringLiteral("WHERE cfaccertamenti.eser = ") + annoImp,
+                           QStringLiteral("AND cfaccertamenti.numacc = ") + intero(S.NumAcc)}) +
+                   1);
         esegui({insert(QStringLiteral("INSERT INTO CFDETTACCERTAMENTI (IDACC, NUMDETTACC, DTAMOV, "
                                       "IDATTO, OGGETTO, CODCDR, IDCREDDEB, IMPINI, IDDESPFIN) "
                                       "VALUES ("),
                        {S.IdAcc, S.NumDettAcc, data(oggi), intero(S.IdAtto), testo(oggettoRiga()),
-                        QStringLiteral("0"), riga("IdCredDeb").asString(),
-                        importo(riga("Importo")), testo(riga("IDDESPFIN").asString())})});
+                        QStringLiteral("0"), riga("IdCredDeb").asString(), importo(riga("Importo")),
+                        testo(riga("IDDESPFIN").asString())})});
     }
-    const QString tipoRisc = riga("IDTIPORISC").isNull() ? QStringLiteral("NULL")
-                                                         : riga("IDTIPORISC").asString();
+    const QString tipoRisc =
+        riga("IDTIPORISC").isNull() ? QStringLiteral("NULL") : riga("IDTIPORISC").asString();
     const QString despFin =
         Anno.toInt() >= 2016 ? testo(riga("IDDESPFIN").asString()) : QStringLiteral("NULL");
     esegui({insert(QStringLiteral("INSERT INTO CFDETTREVERSALI (IDREV, NUMDETTREV, DTAMOV, IDACC, "

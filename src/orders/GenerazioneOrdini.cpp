@@ -33,7 +33,10 @@ GenerazioneOrdini::~GenerazioneOrdini() = default;
 
 // ---------------------------------------------------------------- statement values
 
-QString GenerazioneOrdini::testo(const QString& t) { return SqlText::quoted(t); }
+QString GenerazioneOrdini::testo(const QString& t)
+{
+    return SqlText::quoted(t);
+}
 
 QString GenerazioneOrdini::data(const QDate& d)
 {
@@ -47,7 +50,10 @@ QString GenerazioneOrdini::codice(const QString& t)
     return trimmed.isEmpty() ? QStringLiteral("NULL") : testo(trimmed);
 }
 
-QString GenerazioneOrdini::importo(const Field& f) { return f.asCurrency().statement(); }
+QString GenerazioneOrdini::importo(const Field& f)
+{
+    return f.asCurrency().statement();
+}
 
 QString GenerazioneOrdini::insert(const QString& head, const QStringList& values)
 {
@@ -114,7 +120,10 @@ DataSet& GenerazioneOrdini::apriCredDeb()
     return *qCredDeb;
 }
 
-void GenerazioneOrdini::chiudiCredDeb() { qCredDeb->close(); }
+void GenerazioneOrdini::chiudiCredDeb()
+{
+    qCredDeb->close();
+}
 
 // ---------------------------------------------------------------- the current line
 
@@ -123,7 +132,10 @@ Field& GenerazioneOrdini::riga(const char* name) const
     return qReport->fieldByName(QString::fromLatin1(name));
 }
 
-bool GenerazioneOrdini::multiplo() const { return riga("Multiplo").asBoolean(); }
+bool GenerazioneOrdini::multiplo() const
+{
+    return riga("Multiplo").asBoolean();
+}
 
 QString GenerazioneOrdini::oggettoRiga() const
 {
@@ -156,7 +168,7 @@ void GenerazioneOrdini::PreparaAtto()
         if (q.fieldByName(QStringLiteral("dtaesec")).isNull()) {
             // Stored through the act's key, as the row's own update would be.
             esegui({QStringLiteral("UPDATE cfatti SET dtaesec = TO_DATE(") +
-                    testo(QStringLiteral("01/01/") + Anno) + QStringLiteral(", 'DD/MM/YYYY')"),
+                        testo(QStringLiteral("01/01/") + Anno) + QStringLiteral(", 'DD/MM/YYYY')"),
                     QStringLiteral("WHERE idatto = ") + intero(S.IdAtto)});
         }
         return;
@@ -194,8 +206,7 @@ void GenerazioneOrdini::esegui()
         throw;
     }
 
-    const QString descrizione =
-        fMain.qGruppi.fieldByName(QStringLiteral("Descrizione")).asString();
+    const QString descrizione = fMain.qGruppi.fieldByName(QStringLiteral("Descrizione")).asString();
     S.Suffisso = descrizione.isEmpty() ? QString() : QStringLiteral(" - ") + descrizione;
 
     int processed = 0;
@@ -253,15 +264,14 @@ void GenerazioneOrdini::concludi(int processed)
     Session& corval = dm.acCorval;
     bool conferma = false;
     if (processed > 0) {
-        const QString domanda =
-            testoConferma() + intero(primoNumero()) + QStringLiteral(" a ") +
-            intero(ultimoNumero()) + QStringLiteral(", per un totale di € ") +
-            fMain.qGruppi.fieldByName(QStringLiteral("Totale")).asString() +
-            QStringLiteral(". Confermi?") + u'\r' + QStringLiteral("Se rispondi ") + u'"' +
-            QStringLiteral("Si") + u'"' + QStringLiteral(" l'elaborazione diventerà definitiva.");
+        const QString domanda = testoConferma() + intero(primoNumero()) + QStringLiteral(" a ") +
+                                intero(ultimoNumero()) + QStringLiteral(", per un totale di € ") +
+                                fMain.qGruppi.fieldByName(QStringLiteral("Totale")).asString() +
+                                QStringLiteral(". Confermi?") + u'\r' +
+                                QStringLiteral("Se rispondi ") + u'"' + QStringLiteral("Si") +
+                                u'"' + QStringLiteral(" l'elaborazione diventerà definitiva.");
         conferma = dialogs().messageDlg(domanda, MsgType::Confirmation,
-                                        DialogButton::Yes | DialogButton::No) ==
-                   DialogResult::Yes;
+                                        DialogButton::Yes | DialogButton::No) == DialogResult::Yes;
     }
     if (!conferma) {
         corval.rollback();
@@ -288,8 +298,8 @@ void GenerazioneOrdini::concludi(int processed)
                 intero(primoNumero()) + QStringLiteral(" al n. ") + intero(ultimoNumero()) +
                 QStringLiteral(" sono stati creati nella contabilità, ma non è stato possibile "
                                "registrarli nelle righe del gruppo (") +
-                errorReport(e) +
-                QStringLiteral("). Le righe non riportano i numeri dei ") + nomeOrdini() +
+                errorReport(e) + QStringLiteral("). Le righe non riportano i numeri dei ") +
+                nomeOrdini() +
                 QStringLiteral(" né la data di elaborazione: non elaborare di nuovo il gruppo "
                                "e annotare i numeri creati."),
             MsgType::Error, DialogButton::OK);

@@ -62,10 +62,10 @@ public:
 
     // Statement values, as every accounting statement writes them.
     static QString intero(qint64 n) { return QString::number(n); }
-    static QString testo(const QString& t);               // quoted, inner quotes doubled
-    static QString data(const QDate& d);                  // to_date('dd/mm/yyyy', 'DD/MM/YYYY')
-    static QString codice(const QString& t);              // trimmed and quoted, or NULL
-    static QString importo(const Field& f);               // plain decimal with a point
+    static QString testo(const QString& t);  // quoted, inner quotes doubled
+    static QString data(const QDate& d);     // to_date('dd/mm/yyyy', 'DD/MM/YYYY')
+    static QString codice(const QString& t); // trimmed and quoted, or NULL
+    static QString importo(const Field& f);  // plain decimal with a point
     static QString insert(const QString& head, const QStringList& values);
 
 protected:

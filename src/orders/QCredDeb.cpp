@@ -76,9 +76,8 @@ void QCredDeb::qCredDebBeforeOpen(DataSet& query, DataSet& line, const QString& 
 std::unique_ptr<DataSet> QCredDeb::create(Connection* connection, bool entrate, DataSet& line,
                                           const QString& anno)
 {
-    auto q = std::make_unique<DataSet>(entrate ? QStringLiteral("qCredDebE")
-                                               : QStringLiteral("qCredDeb"),
-                                       connection);
+    auto q = std::make_unique<DataSet>(
+        entrate ? QStringLiteral("qCredDebE") : QStringLiteral("qCredDeb"), connection);
     q->setSql(sqlLines(entrate));
     q->setReadOnly(true);
     DataSet* l = &line;

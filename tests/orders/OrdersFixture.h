@@ -90,12 +90,11 @@ INSERT INTO cfreversali (idrev, eser, numrev, dtarev, idatto, oggetto, codcdr, i
 // Every accounting table a run writes.
 inline const QStringList& writtenTables()
 {
-    static const QStringList t{"cftipiatto",     "cfatti",           "cfliquidazioni",
-                               "cfimpliq",       "cfimpegni",        "cfdettimpegni",
-                               "cfdettliquidazioni", "cfmandati",    "cfliqmand",
-                               "cfdettmandati",  "cfdettrit",        "cfaccertamenti",
-                               "cfdettaccertamenti", "cfreversali",  "cfaccrev",
-                               "cfdettreversali"};
+    static const QStringList t{
+        "cftipiatto",         "cfatti",        "cfliquidazioni",     "cfimpliq",
+        "cfimpegni",          "cfdettimpegni", "cfdettliquidazioni", "cfmandati",
+        "cfliqmand",          "cfdettmandati", "cfdettrit",          "cfaccertamenti",
+        "cfdettaccertamenti", "cfreversali",   "cfaccrev",           "cfdettreversali"};
     return t;
 }
 
@@ -148,10 +147,10 @@ public:
     void group(int id, const QString& nome, const QString& tipo, const QString& descrizione,
                bool multiplo)
     {
-        dm->acAccess.execute("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione, Multiplo) "
-                             "VALUES (:id, :n, :t, :d, :m)",
-                             {{"id", id}, {"n", nome}, {"t", tipo}, {"d", descrizione},
-                              {"m", multiplo ? 1 : 0}});
+        dm->acAccess.execute(
+            "INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione, Multiplo) "
+            "VALUES (:id, :n, :t, :d, :m)",
+            {{"id", id}, {"n", nome}, {"t", tipo}, {"d", descrizione}, {"m", multiplo ? 1 : 0}});
     }
     // A line of group `id`: the values given, amounts as Currency (give them as text "12,5").
     void line(int id, int progr, const QVariantMap& values)
@@ -220,10 +219,11 @@ public:
 // The final question of a run.
 inline QString question(const QString& kind, int from, int to, const QString& total)
 {
-    return "Elaborazione terminata. " + kind + QString::number(from) + " a " +
-           QString::number(to) + ", per un totale di € " + total + ". Confermi?\rSe rispondi "
-                                                                   "\"Si\" l'elaborazione "
-                                                                   "diventerà definitiva.";
+    return "Elaborazione terminata. " + kind + QString::number(from) + " a " + QString::number(to) +
+           ", per un totale di € " + total +
+           ". Confermi?\rSe rispondi "
+           "\"Si\" l'elaborazione "
+           "diventerà definitiva.";
 }
 
 } // namespace OrdersFixture

@@ -28,20 +28,28 @@ namespace
 // A line on commitment 5 of 2024 (chapter 101), creditor `cred` named `rag`.
 QVariantMap line(int cred, const QString& rag, const QString& importo)
 {
-    return {{"IdCredDeb", cred},  {"RagSoc", rag},      {"Importo", importo},
-            {"ImpAcc", 5},        {"AnnoImp", 2024},    {"IdCap", 101},
-            {"Cap", 1310},        {"Art", 1},           {"Intervento", "1010203"},
-            {"Siope", 1312},      {"Descrizione", "Energia " + rag},
-            {"UEB118", "0102103"}, {"IDDESPFIN", "U1030205004"}};
+    return {{"IdCredDeb", cred},
+            {"RagSoc", rag},
+            {"Importo", importo},
+            {"ImpAcc", 5},
+            {"AnnoImp", 2024},
+            {"IdCap", 101},
+            {"Cap", 1310},
+            {"Art", 1},
+            {"Intervento", "1010203"},
+            {"Siope", 1312},
+            {"Descrizione", "Energia " + rag},
+            {"UEB118", "0102103"},
+            {"IDDESPFIN", "U1030205004"}};
 }
 
 const QStringList kLiq{"idliq", "numliq", "idatto", "oggetto", "impini"};
 const QStringList kDettLiq{"idliq", "numdettliq", "idimp", "numdettimp", "idatto", "impini"};
 const QStringList kDettImp{"idimp", "numdettimp", "idatto", "idcreddeb", "impini", "oggetto"};
 const QStringList kMand{"idmand", "nummand", "idatto", "oggetto", "impini", "stanzini"};
-const QStringList kDettMand{"idmand",   "numdettmand", "idliq",      "numdettliq",
-                            "impini",   "idtipopag",   "codiban",    "idragenzia",
-                            "iddespfin", "idcofog",    "idallegpag", "idatto"};
+const QStringList kDettMand{"idmand",    "numdettmand", "idliq",      "numdettliq",
+                            "impini",    "idtipopag",   "codiban",    "idragenzia",
+                            "iddespfin", "idcofog",     "idallegpag", "idatto"};
 
 // The dialog service of the child: answers nothing, announces the final question and waits.
 class BlockingDialogs : public Dialogs
@@ -129,8 +137,9 @@ class TestGeneraMandati : public QObject
         QCOMPARE(env.groupDate(group), QString());
         QVERIFY(!env.dm->acAccess.inTransaction());
         // Nothing is pending in the accounting session either.
-        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti WHERE idtipoatto = -3").toInt(),
-                 0);
+        QCOMPARE(
+            env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti WHERE idtipoatto = -3").toInt(),
+            0);
     }
 
 private slots:
@@ -224,8 +233,12 @@ private slots:
         QTest::addColumn<QString>("manRev");
         QTest::addColumn<QString>("total");
         QTest::newRow("zero and negative beside a positive line")
-            << QStringList{"100", "0", "-30"} << "2|70.0000" << "1=2 2=7 3=7" << "70";
-        QTest::newRow("all non-positive") << QStringList{"0", "-30"} << "" << "1=7 2=7" << "";
+            << QStringList{"100", "0", "-30"} << "2|70.0000"
+            << "1=2 2=7 3=7"
+            << "70";
+        QTest::newRow("all non-positive") << QStringList{"0", "-30"} << ""
+                                          << "1=7 2=7"
+                                          << "";
     }
     void nonPositiveLines()
     {
@@ -310,8 +323,9 @@ private slots:
         QCOMPARE(env.rows({"idimp", "idliq"}, "FROM cfimpliq WHERE idliq = 4"), QString("204|4"));
         // The settlement found no commitment: it carries the generation act.
         QCOMPARE(env.value("SELECT idatto FROM cfliquidazioni WHERE idliq = 4"), QString("2"));
-        QCOMPARE(env.rows({"idimp", "numdettimp", "impini"}, "FROM cfdettimpegni WHERE idimp = 204"),
-                 QString("204|1|250.0000"));
+        QCOMPARE(
+            env.rows({"idimp", "numdettimp", "impini"}, "FROM cfdettimpegni WHERE idimp = 204"),
+            QString("204|1|250.0000"));
         QCOMPARE(env.value("SELECT dtaesec FROM cfatti WHERE idatto = 2"),
                  QString("2025-01-01T00:00:00.000"));
         QCOMPARE(env.manRev(1), QString("1=1"));
@@ -327,11 +341,12 @@ private slots:
         l["AnnoImp"] = 2023;
         env.line(1, 1, l);
         runYes(1, question("Creati i mandati da ", 2, 2, "40"));
-        QCOMPARE(env.rows({"idimp", "eser", "numimp", "impini"}, "FROM cfimpegni WHERE idimp > 203"),
-                 QString("204|2024|7|40.0000"));
-        QCOMPARE(env.rows({"idimp", "numdettimp", "idcreddeb"},
-                          "FROM cfdettimpegni WHERE idimp = 204"),
-                 QString("204|1|12"));
+        QCOMPARE(
+            env.rows({"idimp", "eser", "numimp", "impini"}, "FROM cfimpegni WHERE idimp > 203"),
+            QString("204|2024|7|40.0000"));
+        QCOMPARE(
+            env.rows({"idimp", "numdettimp", "idcreddeb"}, "FROM cfdettimpegni WHERE idimp = 204"),
+            QString("204|1|12"));
         QCOMPARE(env.rows({"idliq", "numdettliq", "idimp", "numdettimp"},
                           "FROM cfdettliquidazioni WHERE idliq = 4"),
                  QString("4|1|204|1"));
@@ -381,11 +396,18 @@ private slots:
         QTest::addColumn<QString>("ueb118");
         QTest::addColumn<QString>("scadenza");
         QTest::addColumn<QString>("expected"); // iddespfin|idcofog|dtascad
-        QTest::newRow("2016 with COFOG")
-            << "2016" << "0102103" << "31/03/2016" << "U1030205004|1|2016-03-31 00:00:00";
-        QTest::newRow("2016 mission without COFOG")
-            << "2016" << "9901103" << "" << "U1030205004|-|-";
-        QTest::newRow("2015") << "2015" << "0102103" << "" << "-|-|-";
+        QTest::newRow("2016 with COFOG") << "2016"
+                                         << "0102103"
+                                         << "31/03/2016"
+                                         << "U1030205004|1|2016-03-31 00:00:00";
+        QTest::newRow("2016 mission without COFOG") << "2016"
+                                                    << "9901103"
+                                                    << ""
+                                                    << "U1030205004|-|-";
+        QTest::newRow("2015") << "2015"
+                              << "0102103"
+                              << ""
+                              << "-|-|-";
     }
     void orderDetailCodes()
     {
@@ -409,8 +431,9 @@ private slots:
         l["CODCONTOTESOR"] = "LIBERI";
         env.line(1, 1, l);
         runYes(1, question("Creati i mandati da ", 1, 1, "100"));
-        QCOMPARE(env.rows({"iddespfin", "idcofog", "(SELECT dtascad FROM cfmandati m WHERE "
-                                                   "m.idmand = r.idmand)"},
+        QCOMPARE(env.rows({"iddespfin", "idcofog",
+                           "(SELECT dtascad FROM cfmandati m WHERE "
+                           "m.idmand = r.idmand)"},
                           "FROM cfdettmandati"),
                  expected);
         QCOMPARE(env.rows({"idallegpag"}, "FROM cfdettmandati"), QString("2"));
@@ -537,8 +560,7 @@ private slots:
         QFile::remove(workDir + "/question");
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--child", workDir, env.database});
+        child.start(QCoreApplication::applicationFilePath(), {"--child", workDir, env.database});
         QVERIFY(child.waitForStarted());
         QElapsedTimer t;
         t.start();

@@ -16,11 +16,19 @@ namespace
 // A line on assessment 3 of 2024 (chapter 104), debtor `deb` named `rag`.
 QVariantMap line(int deb, const QString& rag, const QString& importo)
 {
-    return {{"IdCredDeb", deb},    {"RagSoc", rag},   {"Importo", importo},
-            {"ImpAcc", 3},         {"AnnoImp", 2024}, {"IdCap", 104},
-            {"Cap", 600},          {"Art", 1},        {"Intervento", "3020010"},
-            {"Siope", 3202},       {"Descrizione", "Fitto " + rag},
-            {"UEB118", "3010301"}, {"IDDESPFIN", "E3010301002"}};
+    return {{"IdCredDeb", deb},
+            {"RagSoc", rag},
+            {"Importo", importo},
+            {"ImpAcc", 3},
+            {"AnnoImp", 2024},
+            {"IdCap", 104},
+            {"Cap", 600},
+            {"Art", 1},
+            {"Intervento", "3020010"},
+            {"Siope", 3202},
+            {"Descrizione", "Fitto " + rag},
+            {"UEB118", "3010301"},
+            {"IDDESPFIN", "E3010301002"}};
 }
 
 const QStringList kRev{"idrev", "numrev", "idatto", "oggetto", "impini", "stanzini", "codgest"};
@@ -127,8 +135,7 @@ private slots:
         QCOMPARE(env.rows({"idacc", "eser", "numacc", "idatto", "idcapitolo", "impini"},
                           "FROM cfaccertamenti WHERE idacc > 301"),
                  QString("302|2024|4|2|104|120.0000"));
-        QCOMPARE(env.rows({"idrev", "idatto"}, "FROM cfreversali WHERE idrev = 2"),
-                 QString("2|2"));
+        QCOMPARE(env.rows({"idrev", "idatto"}, "FROM cfreversali WHERE idrev = 2"), QString("2|2"));
         // The number is not written back to the line: run again, it creates another assessment.
         runYes(1, question("Create le reversali da ", 3, 3, "120"));
         QCOMPARE(env.value("SELECT COUNT(*) FROM cfaccertamenti"), QString("3"));

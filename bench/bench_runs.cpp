@@ -1,0 +1,222 @@
+// The payment run of a payroll group of 2,000 lines (2,000 employees, 20 commitments of 100
+// lines each, half with withholdings), on the stand-in server over loopback: once without
+// "Multiplo" (2,000 orders) and once with it (20 orders of 100 details). For each: the time of
+// the whole run (answered Yes: both commits included), the accounting statements per line, the
+// peak resident memory of the process, and the ratio to psql replaying the run's own statement
+// log in one transaction on a copy of the same database.
+//
+// Starts its own throwaway cluster (scripts/test-server.sh) and removes it at the end.
+
+#include "TestServer.h"
+#include "YearFiles.h"
+#include "app/TdTabelle.h"
+#include "db/Clock.h"
+#include "db/Currency.h"
+#include "db/DataSet.h"
+#include "db/ScriptedDialogs.h"
+#include "db/Session.h"
+#include "main/MainModel.h"
+#include "orders/GeneraMandati.h"
+#include "orders/GenerazioneOrdini.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace
+{
+
+constexpr int kLines = 2000;
+const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
+
+[[noreturn]] void die(const QString& why)
+{
+    std::fprintf(stderr, "bench_runs: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+const char* kAccounting = R"SQL(
+SET search_path = corval000000, pg_catalog;
+INSERT INTO cftipiatto VALUES (1, 'Determinazione', 'S');
+INSERT INTO cfatti (idatto, idtipoatto, oggetto) VALUES (1, 1, 'Impegni 2024');
+INSERT INTO cfcodgests VALUES (1102, 'Competenze fisse al personale');
+INSERT INTO cftipiritenute VALUES (1, 'IRPEF', NULL);
+INSERT INTO cftipipagamento VALUES (1, 'CONTANTI', 'N'), (2, 'BONIFICO BANCARIO', 'S');
+INSERT INTO cpbanca VALUES (1, '05428', 'BANCA DI PROVA');
+INSERT INTO cpagenzia (idragenzia, idrbanca, codcab, desagenzia) VALUES (1, 1, '11101', 'SEDE');
+INSERT INTO cfcofogmispro VALUES ('0102', 1, '01.1', 'Organi esecutivi');
+INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, flcreddeb)
+  SELECT 1000 + g, 'F', 'DIPENDENTE ' || lpad(g::text, 4, '0'), 'C' FROM generate_series(1, 2000) g;
+INSERT INTO cfanagrcredtipipag
+  SELECT 1000 + g, 1, 2, 1, '60', 'X', lpad(g::text, 12, '0'), 'X05428111010' || lpad(g::text, 12, '0'),
+         'IT60X05428111010' || lpad(g::text, 12, '0'), 'S' FROM generate_series(1, 2000) g;
+INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini)
+  SELECT g, 2024, 'S', 100 + g, 1, 1010101, '0102101', 'N', 10000000 FROM generate_series(1, 20) g;
+INSERT INTO cfimpegni (idimp, eser, numimp, dtaimp, idatto, oggetto, codcdr, idcapitolo, impini)
+  SELECT g, 2024, g, '2024-01-02', 1, 'Stipendi 2024', 0, g, 5000000 FROM generate_series(1, 20) g;
+)SQL";
+
+struct Cluster {
+    QString state = QDir::temp().filePath(
+        QStringLiteral("velbrano-bench-runs-%1.env").arg(QCoreApplication::applicationPid()));
+    int port = 0;
+    void start()
+    {
+        if (QProcess::execute(kScripts + "/test-server.sh", {"start", state}) != 0)
+            die("the cluster did not start");
+        qputenv("VELBRANO_TEST_PGSTATE", state.toUtf8());
+        port = TestServer::port();
+    }
+    ~Cluster() { QProcess::execute(kScripts + "/test-server.sh", {"stop", state}); }
+};
+
+struct Figures {
+    double runMs = 0;
+    double replayMs = 0;
+    int statements = 0;
+    int orders = 0;
+};
+
+Figures scenario(const QString& tplDb, int port, bool multiplo, const QString& workDir)
+{
+    Figures f;
+    // The run on one copy of the database, the replay on another.
+    const QString runDb = TestServer::freshDatabase(tplDb);
+    QFile::remove("db2024.mdb");
+    if (!QFile::copy("dbVelbrano.mdb", "db2024.mdb"))
+        die("no year file");
+
+    TdTabelle dm;
+    setDTabelle(&dm);
+    dm.CodIstat = "CORVAL000000";
+    if (!dm.ApriCorval(TestServer::serverText()))
+        die("no accounting session");
+    MainModel main(dm);
+    {
+        ScriptedDialogs d;
+        main.ApriAnno("2024");
+    }
+    main.Anno = "2024";
+    main.DataScadenza = "27/03/2024";
+    dm.acAccess.execute("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione, Multiplo) VALUES "
+                        "(1, 'STIPENDI', 'U', 'MESE DI MARZO 2024', :m)",
+                        {{"m", multiplo ? 1 : 0}});
+    {
+        TransactionGuard tx(dm.acAccess);
+        for (int i = 1; i <= kLines; ++i) {
+            const int commitment = (i - 1) / (kLines / 20) + 1;
+            dm.acAccess.execute(
+                "INSERT INTO Dettagli (IdGruppo, Progr, Intervento, IdCap, Cap, Art, ImpAcc, "
+                "AnnoImp, Importo, Ritenute, TipoRit, IdCredDeb, RagSoc, Descrizione, Siope, "
+                "UEB118, IDDESPFIN) VALUES (1, :p, '1010101', :cap, :capn, 1, :imp, 2024, "
+                ":importo, "
+                ":rit, :tipo, :cred, :rag, 'Stipendio marzo', 1102, '0102101', 'U1010101002')",
+                {{"p", i},
+                 {"cap", commitment},
+                 {"capn", 100 + commitment},
+                 {"imp", commitment},
+                 {"importo", QVariant::fromValue(Currency::fromUnits(15000000 + i * 1234))},
+                 {"rit", QVariant::fromValue(i % 2 ? Currency::fromWhole(300) : Currency())},
+                 {"tipo", i % 2 ? QVariant(1) : QVariant()},
+                 {"cred", 1000 + i},
+                 {"rag", QStringLiteral("DIPENDENTE %1").arg(i, 4, 10, QChar('0'))}});
+        }
+        tx.commit();
+    }
+    main.qGruppi.requery();
+    main.qGruppi.locate("Id", 1);
+
+    QStringList log;
+    GenerazioneOrdini::setStatementLog([&log](const QString& s) { log << s; });
+    {
+        ScriptedDialogs d;
+        d.expectMessage(Contains("Elaborazione terminata."), DialogResult::Yes);
+        DataSet qTemp("qTemp", &dm.acCorval);
+        QElapsedTimer t;
+        t.start();
+        GeneraMandati(main, dm, qTemp);
+        f.runMs = t.nsecsElapsed() / 1e6;
+        if (!d.clean())
+            die(d.problems());
+    }
+    GenerazioneOrdini::setStatementLog({});
+    f.statements = int(log.size());
+    f.orders =
+        TestServer::superScalar(runDb, "SELECT COUNT(*) FROM corval000000.cfmandati").toInt();
+    const int manRev =
+        dm.acAccess.scalar("SELECT COUNT(*) FROM Dettagli WHERE ManRev IS NOT NULL").toInt();
+    if (manRev != f.orders)
+        die(QStringLiteral("%1 lines record an order, %2 orders").arg(manRev).arg(f.orders));
+
+    // The same statements replayed by psql in one transaction on an untouched copy.
+    const QString replayDb = TestServer::freshDatabase(tplDb);
+    const QString file = QDir(workDir).filePath(multiplo ? "replay-m.sql" : "replay.sql");
+    {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        for (const QString& s : log)
+            out.write((s + ";\n").toUtf8());
+    }
+    QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGPASSWORD", "CORVAL000000");
+    psql.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    psql.start("psql",
+               {"-X", "-q", "-1", "-v", "ON_ERROR_STOP=1", "-o", "/dev/null", "-h", "127.0.0.1",
+                "-p", QString::number(port), "-U", "corval000000", "-d", replayDb, "-f", file});
+    psql.waitForFinished(600000);
+    f.replayMs = t.nsecsElapsed() / 1e6;
+    if (psql.exitCode() != 0)
+        die("replay failed: " + QString::fromUtf8(psql.readAllStandardError()));
+    if (TestServer::superScalar(replayDb, "SELECT COUNT(*) FROM corval000000.cfmandati").toInt() !=
+        f.orders)
+        die("the replay did not write the same orders");
+    setDTabelle(nullptr);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+    Cluster cluster;
+    cluster.start();
+    const QString tpl = TestServer::freshDatabase("tpl_empty");
+    TestServer::superExec(tpl, QString::fromLatin1(kAccounting));
+    // Disconnect the superuser from the template so that it can be copied.
+    QSqlDatabase::removeDatabase("test-super-" + tpl);
+
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb");
+
+    std::printf("payment run of %d lines, stand-in server on 127.0.0.1:%d\n", kLines, cluster.port);
+    for (bool multiplo : {false, true}) {
+        const Figures f = scenario(tpl, cluster.port, multiplo, dir.path());
+        std::printf("%-16s %5d orders  run %8.1f ms  %6.2f statements/line  replay %8.1f ms  "
+                    "ratio %.2f  peak %ld kB\n",
+                    multiplo ? "with Multiplo" : "without Multiplo", f.orders, f.runMs,
+                    double(f.statements) / kLines, f.replayMs, f.runMs / f.replayMs, peakKb());
+    }
+    QDir::setCurrent(old);
+    return 0;
+}
