@@ -41,6 +41,14 @@ const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
     std::exit(1);
 }
 
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 long peakKb()
 {
     rusage u{};
@@ -85,6 +93,7 @@ struct Cluster {
 
 struct Figures {
     double runMs = 0;
+    double cpuMs = 0; // the program's own processor time during the run
     double replayMs = 0;
     int statements = 0;
     int orders = 0;
@@ -146,9 +155,11 @@ Figures scenario(const QString& tplDb, int port, bool multiplo, const QString& w
         d.expectMessage(Contains("Elaborazione terminata."), DialogResult::Yes);
         DataSet qTemp("qTemp", &dm.acCorval);
         QElapsedTimer t;
+        const double cpu0 = cpuMs();
         t.start();
         GeneraMandati(main, dm, qTemp);
         f.runMs = t.nsecsElapsed() / 1e6;
+        f.cpuMs = cpuMs() - cpu0;
         if (!d.clean())
             die(d.problems());
     }
@@ -213,9 +224,10 @@ int main(int argc, char** argv)
     for (bool multiplo : {false, true}) {
         const Figures f = scenario(tpl, cluster.port, multiplo, dir.path());
         std::printf("%-16s %5d orders  run %8.1f ms  %6.2f statements/line  replay %8.1f ms  "
-                    "ratio %.2f  peak %ld kB\n",
+                    "ratio %.2f  program cpu %7.1f ms  peak %ld kB\n",
                     multiplo ? "with Multiplo" : "without Multiplo", f.orders, f.runMs,
-                    double(f.statements) / kLines, f.replayMs, f.runMs / f.replayMs, peakKb());
+                    double(f.statements) / kLines, f.replayMs, f.runMs / f.replayMs, f.cpuMs,
+                    peakKb());
     }
     QDir::setCurrent(old);
     return 0;
