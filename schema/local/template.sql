@@ -62,6 +62,11 @@ CREATE TABLE Dettagli (
 );
 
 CREATE INDEX IdxDettagliIdGruppo ON Dettagli (IdGruppo);
+-- The sums of the availability checks and of the line query of the report and the runs look up
+-- the group's lines by budget code, chapter and article, by commitment, and by chapter id.
+CREATE INDEX IdxDettagliCapitolo ON Dettagli (IdGruppo, Intervento, Cap, Art);
+CREATE INDEX IdxDettagliImpegno ON Dettagli (IdGruppo, ImpAcc);
+CREATE INDEX IdxDettagliIdCap ON Dettagli (IdGruppo, IdCap, AnnoImp);
 
 -- One row, added by the parameters window.
 CREATE TABLE Parametri (TipoImport SHORT DEFAULT 1, PathVendrel TEXT(100));

@@ -3,6 +3,10 @@
 #include "app/TdTabelle.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
+#include "orders/Elabora.h"
+#include "orders/GeneraMandati.h"
+#include "orders/GeneraReversali.h"
+#include "orders/gui/TfFlCop.h"
 #include "ui/Application.h"
 #include "ui/QtDialogs.h"
 
@@ -16,6 +20,7 @@ namespace {
 struct Windows {
     std::unique_ptr<MainModel> mainModel;
     std::unique_ptr<TfMain> fMain;
+    std::unique_ptr<Elabora> elabora; // with the chapter chooser TfFlCop
 };
 
 void createWindows(Windows& w, TdTabelle& dm)
@@ -23,8 +28,14 @@ void createWindows(Windows& w, TdTabelle& dm)
     w.mainModel = std::make_unique<MainModel>(dm);
     w.fMain = std::make_unique<TfMain>(*w.mainModel);
     // Windows still to come slot in here, in their order: TfParam, TfGestione, TfCerca, TfSiope,
-    // TfTipiRit, TfPeg, TfPelmar, TfReparti, TfVoci, TfTools, TfFlCop, TfVendrel, TfPianoF,
-    // TfTipiRisc.
+    // TfTipiRit, TfPeg, TfPelmar, TfReparti, TfVoci, TfTools, then TfFlCop (below), TfVendrel,
+    // TfPianoF, TfTipiRisc.
+    w.elabora = std::make_unique<Elabora>(*w.mainModel, dm);
+    collegaElaboraGui(*w.elabora, w.fMain.get());
+    MainModel& model = *w.mainModel;
+    w.elabora->generaMandati = [&model, &dm](DataSet& qTemp) { GeneraMandati(model, dm, qTemp); };
+    w.elabora->generaReversali = [&model, &dm](DataSet& qTemp) { GeneraReversali(model, dm, qTemp); };
+    w.fMain->elabora = [e = w.elabora.get()] { e->BitBtn5Click(); };
 }
 } // namespace
 
