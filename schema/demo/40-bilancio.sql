@@ -181,6 +181,15 @@ SELECT a.base + d.numacc, d.numdett, x.dtaacc, x.idatto, x.oggetto, x.codcdr, d.
   JOIN cfaccertamenti x ON x.idacc = a.base + d.numacc
   JOIN cfcapitolipeg c ON c.idcapitolo = x.idcapitolo;
 
+-- The current year's commitments and assessments keep a share not yet assigned to creditors
+-- and debtors: the room that the demo year's recurring groups draw on when they are processed.
+UPDATE cfimpegni i SET impini = i.impini + 0.5 * COALESCE((SELECT sum(d.impini) FROM cfdettimpegni d
+                                                    WHERE d.idimp = i.idimp), i.impini)
+ WHERE i.eser = extract(year FROM current_date);
+UPDATE cfaccertamenti x SET impini = x.impini + 0.5 * COALESCE((SELECT sum(d.impini) FROM cfdettaccertamenti d
+                                                         WHERE d.idacc = x.idacc), x.impini)
+ WHERE x.eser = extract(year FROM current_date);
+
 -- Payment orders already issued: one settlement per order, one detail each, paid to the
 -- creditor's default method. (year offset, number, commitment number, commitment detail,
 -- month, amount, subject). Dates never lie after today.

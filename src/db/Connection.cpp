@@ -3,7 +3,10 @@
 #include "db/Currency.h"
 #include "db/SqlText.h"
 
+#include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 
 void Connection::requireOpen() const
 {
@@ -19,18 +22,42 @@ QSqlQuery Connection::execute(const QString& sql, const QVector<QPair<QString, Q
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const QStringList names = SqlText::parameterNames(sql);
     bool ok;
+    auto valueOf = [&](const QString& name) {
+        for (const auto& p : params)
+            if (p.first.compare(name, Qt::CaseInsensitive) == 0)
+                return p.second;
+        return QVariant();
+    };
     if (names.isEmpty()) {
         ok = q.exec(sql);
+    } else if (parametersInText()) {
+        QSqlDriver* driver = database().driver();
+        const QString text =
+            SqlText::substituteParameters(SqlText::stripComments(sql), [&](const QString& name) {
+                const QVariant v = toEngine(valueOf(name));
+                if (v.isNull() || !v.isValid())
+                    return QStringLiteral("NULL");
+                QString plain;
+                switch (v.metaType().id()) {
+                case QMetaType::QDateTime:
+                    plain = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                    break;
+                case QMetaType::QDate:
+                    plain = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+                    break;
+                default:
+                    plain = v.toString();
+                }
+                QSqlField f(QString(), QMetaType::fromType<QString>());
+                f.setValue(plain);
+                return driver->formatValue(f);
+            });
+        ok = q.exec(text);
     } else {
         ok = q.prepare(SqlText::stripComments(sql));
         if (ok) {
-            for (const QString& name : names) {
-                QVariant value;
-                for (const auto& p : params)
-                    if (p.first.compare(name, Qt::CaseInsensitive) == 0)
-                        value = p.second;
-                q.bindValue(u':' + name, toEngine(value));
-            }
+            for (const QString& name : names)
+                q.bindValue(u':' + name, toEngine(valueOf(name)));
             ok = q.exec();
         }
     }
@@ -46,9 +73,9 @@ QSqlQuery Connection::execute(const QString& sql, const QVector<QPair<QString, Q
     return q;
 }
 
-QVariant Connection::scalar(const QString& sql)
+QVariant Connection::scalar(const QString& sql, const QVector<QPair<QString, QVariant>>& params)
 {
-    QSqlQuery q = execute(sql);
+    QSqlQuery q = execute(sql, params);
     if (q.next())
         return q.value(0);
     return {};

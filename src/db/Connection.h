@@ -27,7 +27,7 @@ public:
     // as it is. Returns the active query (selects can be read from it).
     QSqlQuery execute(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
     // First column of the first row, or a null QVariant when there is no row.
-    QVariant scalar(const QString& sql);
+    QVariant scalar(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
 
 protected:
     // Called after a statement failed, before the error is raised (a server session uses it to
@@ -39,6 +39,10 @@ protected:
         (void)changes;
         (void)sql;
     }
+    // True when parameters go to the engine inside the statement text, each value quoted by the
+    // driver (a server session: one round trip a statement instead of prepare, execute and
+    // release). The values keep the meaning of bound parameters of unknown type.
+    virtual bool parametersInText() const { return false; }
     // Values as the engine stores them (the local file converts currency and dates).
     virtual QVariant toEngine(const QVariant& v) const;
 

@@ -47,6 +47,7 @@ public:
     void rollback() override;
 
 protected:
+    bool parametersInText() const override { return true; }
     void statementFailed() override;
     void statementSucceeded(bool changes, const QString& sql) override;
 

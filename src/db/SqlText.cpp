@@ -76,3 +76,30 @@ QString SqlText::quotedIdentifier(const QString& name)
     t.replace(u'"', QStringLiteral("\"\""));
     return u'"' + t + u'"';
 }
+
+QString SqlText::substituteParameters(const QString& sql,
+                                      const std::function<QString(const QString&)>& value)
+{
+    QString out;
+    out.reserve(sql.size() + 64);
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype start = i++;
+            while (i < n && sql[i] != c)
+                ++i;
+            out += sql.mid(start, i - start + 1);
+        } else if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_') &&
+                   (i == 0 || sql[i - 1] != u':')) {
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            out += value(sql.mid(i + 1, j - i - 1));
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

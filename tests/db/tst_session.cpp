@@ -1,4 +1,5 @@
 #include "TestServer.h"
+#include "db/Currency.h"
 #include "db/Errors.h"
 #include "db/Session.h"
 
@@ -95,6 +96,29 @@ private slots:
                                 {{"A", 10}, {"b", 1}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 21);
+    }
+
+    void parameterValuesArriveExactlyAndSafely_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quotes") << QVariant("L'Aquila'; DROP TABLE x; --") << "L'Aquila'; DROP TABLE x; --";
+        QTest::newRow("backslash") << QVariant("C:\\paghe\\") << "C:\\paghe\\";
+        QTest::newRow("colon word") << QVariant(":Anno") << ":Anno";
+        QTest::newRow("amount") << QVariant::fromValue(Currency::fromUnits(15000005)) << "1500.0005";
+        QTest::newRow("null") << QVariant() << "(null)";
+        QTest::newRow("integer") << QVariant(-42) << "-42";
+    }
+    void parameterValuesArriveExactlyAndSafely()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        Session s("acc");
+        openAccounting(s);
+        QSqlQuery q = s.execute("SELECT COALESCE(CAST(:v AS text), '(null)'), ':v'", {{"v", value}});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), expected);
+        QCOMPARE(q.value(1).toString(), QString(":v")); // a quoted text is never a parameter
     }
 };
 
