@@ -17,6 +17,7 @@
 #include "db/Session.h"
 #include "main/MainModel.h"
 #include "orders/GeneraMandati.h"
+#include "orders/GeneraReversali.h"
 #include "orders/GenerazioneOrdini.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,11 @@ INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfp
   SELECT g, 2024, 'S', 100 + g, 1, 1010101, '0102101', 'N', 10000000 FROM generate_series(1, 20) g;
 INSERT INTO cfimpegni (idimp, eser, numimp, dtaimp, idatto, oggetto, codcdr, idcapitolo, impini)
   SELECT g, 2024, g, '2024-01-02', 1, 'Stipendi 2024', 0, g, 5000000 FROM generate_series(1, 20) g;
+INSERT INTO cfcodgeste VALUES (1102, 'Ritenute su redditi da lavoro dipendente');
+INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini)
+  SELECT 20 + g, 2024, 'E', 100 + g, 1, 1010101, '0102101', 'N', 10000000 FROM generate_series(1, 20) g;
+INSERT INTO cfaccertamenti (idacc, eser, numacc, dtaacc, idatto, oggetto, codcdr, idcapitolo, impini)
+  SELECT g, 2024, g, '2024-01-02', 1, 'Ritenute 2024', 0, 20 + g, 5000000 FROM generate_series(1, 20) g;
 )SQL";
 
 struct Cluster {
@@ -99,8 +105,11 @@ struct Figures {
     int orders = 0;
 };
 
-Figures scenario(const QString& tplDb, int port, bool multiplo, const QString& workDir)
+// A payroll group of 2,000 lines: expense ("U", payment orders) or revenue ("E", collection
+// orders), with or without Multiplo.
+Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo, const QString& workDir)
 {
+    const QString orders = revenue ? QStringLiteral("cfreversali") : QStringLiteral("cfmandati");
     Figures f;
     // The run on one copy of the database, the replay on another.
     const QString runDb = TestServer::freshDatabase(tplDb);
@@ -121,8 +130,8 @@ Figures scenario(const QString& tplDb, int port, bool multiplo, const QString& w
     main.Anno = "2024";
     main.DataScadenza = "27/03/2024";
     dm.acAccess.execute("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione, Multiplo) VALUES "
-                        "(1, 'STIPENDI', 'U', 'MESE DI MARZO 2024', :m)",
-                        {{"m", multiplo ? 1 : 0}});
+                        "(1, 'STIPENDI', :t, 'MESE DI MARZO 2024', :m)",
+                        {{"t", revenue ? "E" : "U"}, {"m", multiplo ? 1 : 0}});
     {
         TransactionGuard tx(dm.acAccess);
         for (int i = 1; i <= kLines; ++i) {
@@ -134,7 +143,7 @@ Figures scenario(const QString& tplDb, int port, bool multiplo, const QString& w
                 ":importo, "
                 ":rit, :tipo, :cred, :rag, 'Stipendio marzo', 1102, '0102101', 'U1010101002')",
                 {{"p", i},
-                 {"cap", commitment},
+                 {"cap", revenue ? 20 + commitment : commitment},
                  {"capn", 100 + commitment},
                  {"imp", commitment},
                  {"importo", QVariant::fromValue(Currency::fromUnits(15000000 + i * 1234))},
@@ -157,7 +166,10 @@ Figures scenario(const QString& tplDb, int port, bool multiplo, const QString& w
         QElapsedTimer t;
         const double cpu0 = cpuMs();
         t.start();
-        GeneraMandati(main, dm, qTemp);
+        if (revenue)
+            GeneraReversali(main, dm, qTemp);
+        else
+            GeneraMandati(main, dm, qTemp);
         f.runMs = t.nsecsElapsed() / 1e6;
         f.cpuMs = cpuMs() - cpu0;
         if (!d.clean())
@@ -166,15 +178,17 @@ Figures scenario(const QString& tplDb, int port, bool multiplo, const QString& w
     GenerazioneOrdini::setStatementLog({});
     f.statements = int(log.size());
     f.orders =
-        TestServer::superScalar(runDb, "SELECT COUNT(*) FROM corval000000.cfmandati").toInt();
+        TestServer::superScalar(runDb, "SELECT COUNT(*) FROM corval000000." + orders).toInt();
     const int manRev =
         dm.acAccess.scalar("SELECT COUNT(*) FROM Dettagli WHERE ManRev IS NOT NULL").toInt();
-    if (manRev != f.orders)
+    // A collection run records its order on every line, a payment run on the line opening it.
+    if (revenue ? manRev != kLines : manRev != f.orders)
         die(QStringLiteral("%1 lines record an order, %2 orders").arg(manRev).arg(f.orders));
 
     // The same statements replayed by psql in one transaction on an untouched copy.
     const QString replayDb = TestServer::freshDatabase(tplDb);
-    const QString file = QDir(workDir).filePath(multiplo ? "replay-m.sql" : "replay.sql");
+    const QString file = QDir(workDir).filePath(QStringLiteral("replay-%1%2.sql")
+                                                    .arg(revenue ? "e" : "u", multiplo ? "-m" : ""));
     {
         QFile out(file);
         out.open(QIODevice::WriteOnly);
@@ -194,7 +208,7 @@ Figures scenario(const QString& tplDb, int port, bool multiplo, const QString& w
     f.replayMs = t.nsecsElapsed() / 1e6;
     if (psql.exitCode() != 0)
         die("replay failed: " + QString::fromUtf8(psql.readAllStandardError()));
-    if (TestServer::superScalar(replayDb, "SELECT COUNT(*) FROM corval000000.cfmandati").toInt() !=
+    if (TestServer::superScalar(replayDb, "SELECT COUNT(*) FROM corval000000." + orders).toInt() !=
         f.orders)
         die("the replay did not write the same orders");
     setDTabelle(nullptr);
@@ -220,14 +234,17 @@ int main(int argc, char** argv)
     QDir::setCurrent(dir.path());
     QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb");
 
-    std::printf("payment run of %d lines, stand-in server on 127.0.0.1:%d\n", kLines, cluster.port);
-    for (bool multiplo : {false, true}) {
-        const Figures f = scenario(tpl, cluster.port, multiplo, dir.path());
-        std::printf("%-16s %5d orders  run %8.1f ms  %6.2f statements/line  replay %8.1f ms  "
-                    "ratio %.2f  program cpu %7.1f ms  peak %ld kB\n",
-                    multiplo ? "with Multiplo" : "without Multiplo", f.orders, f.runMs,
-                    double(f.statements) / kLines, f.replayMs, f.runMs / f.replayMs, f.cpuMs,
-                    peakKb());
+    std::printf("runs of %d lines, stand-in server on 127.0.0.1:%d\n", kLines, cluster.port);
+    for (bool revenue : {false, true}) {
+        for (bool multiplo : {false, true}) {
+            const Figures f = scenario(tpl, cluster.port, revenue, multiplo, dir.path());
+            std::printf("%-11s %-16s %5d orders  run %8.1f ms  %6.2f statements/line  replay "
+                        "%8.1f ms  ratio %.2f  program cpu %7.1f ms  peak %ld kB\n",
+                        revenue ? "collections" : "payments",
+                        multiplo ? "with Multiplo" : "without Multiplo", f.orders, f.runMs,
+                        double(f.statements) / kLines, f.replayMs, f.runMs / f.replayMs, f.cpuMs,
+                        peakKb());
+        }
     }
     QDir::setCurrent(old);
     return 0;
