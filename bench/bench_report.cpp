@@ -26,7 +26,8 @@
 #include <functional>
 #include <sys/resource.h>
 
-namespace {
+namespace
+{
 
 constexpr int kLines = 2000;
 constexpr int kRuns = 5;
@@ -61,7 +62,8 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("db2017.mdb"));
-    YearFiles::createFromScript(file, QStringLiteral(VELBRANO_SOURCE_DIR "/schema/local/template.sql"));
+    YearFiles::createFromScript(file,
+                                QStringLiteral(VELBRANO_SOURCE_DIR "/schema/local/template.sql"));
     LocalConnection c;
     c.setDataSource(file);
     c.open();
@@ -71,10 +73,11 @@ int main(int argc, char** argv)
     // The same lines in group 2, with the budget code of their chapter.
     c.execute(QStringLiteral("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione) "
                              "VALUES (2, 'Stipendi', 'U', 'MESE DI FEBBRAIO 2017')"));
-    c.execute(QStringLiteral("INSERT INTO Dettagli (IdGruppo, Progr, Intervento, IdCap, Cap, Art, ImpAcc, "
-                             "AnnoImp, Importo, Ritenute, RagSoc, Descrizione) "
-                             "SELECT 2, Progr, '10' || (IdCap - 3000), IdCap, Cap, Art, ImpAcc, AnnoImp, "
-                             "Importo, Ritenute, RagSoc, Descrizione FROM Dettagli WHERE IdGruppo = 1"));
+    c.execute(QStringLiteral(
+        "INSERT INTO Dettagli (IdGruppo, Progr, Intervento, IdCap, Cap, Art, ImpAcc, "
+        "AnnoImp, Importo, Ritenute, RagSoc, Descrizione) "
+        "SELECT 2, Progr, '10' || (IdCap - 3000), IdCap, Cap, Art, ImpAcc, AnnoImp, "
+        "Importo, Ritenute, RagSoc, Descrizione FROM Dettagli WHERE IdGruppo = 1"));
     const long startKb = peakKb();
 
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));

@@ -28,8 +28,9 @@ const QStringList& QReport::sqlLines()
         QStringLiteral("  Dettagli.RagSoc,"),
         QStringLiteral("  Dettagli.Descrizione,"),
         QStringLiteral("  Dettagli.Siope,"),
-        QStringLiteral("  (SELECT SUM(D.Importo) FROM Dettagli D WHERE D.IdCap = Dettagli.IdCap AND "
-                       "D.AnnoImp = Dettagli.AnnoImp"),
+        QStringLiteral(
+            "  (SELECT SUM(D.Importo) FROM Dettagli D WHERE D.IdCap = Dettagli.IdCap AND "
+            "D.AnnoImp = Dettagli.AnnoImp"),
         QStringLiteral("  AND IIF(D.ImpAcc IS NULL, 0, D.ImpAcc) = IIF(Dettagli.ImpAcc IS NULL, 0, "
                        "Dettagli.ImpAcc)"),
         QStringLiteral("  AND D.IdGruppo = Dettagli.IdGruppo) AS ImpIni,"),
@@ -62,7 +63,8 @@ void QReport::setUp(DataSet& ds)
 {
     ds.setSql(sqlLines());
     ds.declareField(QStringLiteral("ImpIni"), FieldType::Currency);
-    ds.setUpdateTable(QStringLiteral("Dettagli"), {QStringLiteral("IdGruppo"), QStringLiteral("Progr")});
+    ds.setUpdateTable(QStringLiteral("Dettagli"),
+                      {QStringLiteral("IdGruppo"), QStringLiteral("Progr")});
 }
 
 std::unique_ptr<DataSet> QReport::create(Connection* connection)

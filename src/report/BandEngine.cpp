@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 constexpr double Epsilon = 1e-6;
 
 void place(ReportPage& page, const BandEngine::Measured& band, double x, double y)
@@ -87,7 +88,8 @@ BandEngine::Measured BandEngine::measure(const ReportBand& band)
             l.lines = m_measure.wrap(c.font, c.text, avail);
         }
         const double content =
-            l.lines.isEmpty() ? 0.0 : m_measure.blockHeight(l.font, int(l.lines.size())) + 2 * PaddingY;
+            l.lines.isEmpty() ? 0.0
+                              : m_measure.blockHeight(l.font, int(l.lines.size())) + 2 * PaddingY;
         l.height = c.growToFit ? std::max(c.height, content) : c.height;
         bandHeight = std::max(bandHeight, c.y + l.height);
         laid.append(std::move(l));

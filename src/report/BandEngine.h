@@ -58,8 +58,8 @@ public:
 private:
     struct Item {
         enum Kind { Band, Begin, End } kind = Band;
-        int band = -1;      // Band: index in m_bands
-        int match = -1;     // Begin: index of its End item
+        int band = -1;  // Band: index in m_bands
+        int match = -1; // Begin: index of its End item
         QString outline;
         int outlineLevel = 0;
     };

@@ -6,7 +6,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 constexpr int Left = Qt::AlignLeft;
 constexpr int Right = Qt::AlignRight;
@@ -84,7 +85,8 @@ ReportBand pageHeader(const QString& title)
 {
     ReportBand b;
     b.height = 9;
-    ReportCell c = cell((277 - 157) / 2.0, 1, 157, 6, title, font(14, true), Centre | Top, FrameNone);
+    ReportCell c =
+        cell((277 - 157) / 2.0, 1, 157, 6, title, font(14, true), Centre | Top, FrameNone);
     c.growToFit = true;
     b.cells << c;
     return b;
@@ -95,14 +97,14 @@ ReportBand columnHeader()
     static const struct {
         double x, w;
         const char* title;
-    } columns[] = {{0, 15, "Cap/Art."},  {15, 16, "Imp-Acc."},         {31, 16, "Importo"},
-                   {47, 16, "Ritenute"}, {63, 16, "Netto"},            {79, 16, "Man/Rev."},
+    } columns[] = {{0, 15, "Cap/Art."},         {15, 16, "Imp-Acc."}, {31, 16, "Importo"},
+                   {47, 16, "Ritenute"},        {63, 16, "Netto"},    {79, 16, "Man/Rev."},
                    {95, 91, "Ragione sociale"}, {186, 91, "Oggetto"}};
     ReportBand b;
     b.height = 6;
     for (const auto& col : columns)
-        b.cells << cell(col.x, 1, col.w, 5, QString::fromUtf8(col.title), font(10, true), Left | Top,
-                        FrameAll);
+        b.cells << cell(col.x, 1, col.w, 5, QString::fromUtf8(col.title), font(10, true),
+                        Left | Top, FrameAll);
     return b;
 }
 
@@ -157,7 +159,8 @@ ReportBand chapterFooter(int level, const Sums& s)
     ReportBand b;
     b.height = 5;
     b.cells << cell(0, 0, 31, 5,
-                    level == 3 ? QStringLiteral("TOTALI per cap/art:") : QStringLiteral("TOTALI per capitolo:"),
+                    level == 3 ? QStringLiteral("TOTALI per cap/art:")
+                               : QStringLiteral("TOTALI per capitolo:"),
                     font(8, true), Right | Middle, FrameAll);
     const int frame = FrameRight | FrameTop | FrameBottom;
     b.cells << amount(31, 0, 16, 5, s.importo, font(10), Right | Middle, frame);
@@ -220,7 +223,8 @@ public:
                 break;
             case Chapter:
                 engine.beginKeepTogether();
-                engine.addBand(emptyHeader(), QStringLiteral("Capitolo ") + QString::number(r.cap), 1);
+                engine.addBand(emptyHeader(), QStringLiteral("Capitolo ") + QString::number(r.cap),
+                               1);
                 break;
             default:
                 engine.addBand(emptyHeader());

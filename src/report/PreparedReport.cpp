@@ -3,14 +3,15 @@
 #include "db/Errors.h"
 
 #include <QBuffer>
-#include <QtEndian>
 #include <QDataStream>
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QtEndian>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr auto StreamVersion = QDataStream::Qt_6_0;
 
@@ -225,20 +226,20 @@ void PreparedReport::save(const QString& fileName) const
 {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Impossibile scrivere il file ") + fileName + QStringLiteral(": ") +
-                          f.errorString());
+        throw EInOutError(QStringLiteral("Impossibile scrivere il file ") + fileName +
+                          QStringLiteral(": ") + f.errorString());
     const QByteArray bytes = toBytes();
     if (f.write(bytes) != bytes.size() || !f.commit())
-        throw EInOutError(QStringLiteral("Impossibile scrivere il file ") + fileName + QStringLiteral(": ") +
-                          f.errorString());
+        throw EInOutError(QStringLiteral("Impossibile scrivere il file ") + fileName +
+                          QStringLiteral(": ") + f.errorString());
 }
 
 PreparedReport PreparedReport::load(const QString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Impossibile aprire il file ") + fileName + QStringLiteral(": ") +
-                          f.errorString());
+        throw EInOutError(QStringLiteral("Impossibile aprire il file ") + fileName +
+                          QStringLiteral(": ") + f.errorString());
     return fromBytes(f.readAll());
 }
 

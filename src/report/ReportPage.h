@@ -20,7 +20,7 @@ struct ReportText {
     QRectF rect;       // the text area (the cell without its inner padding), mm
     QStringList lines; // one entry per printed line
     ReportFont font;
-    int align = 0;     // Qt::Alignment: horizontal and vertical flags
+    int align = 0; // Qt::Alignment: horizontal and vertical flags
 
     QString text() const { return lines.join(u' '); }
     bool operator==(const ReportText&) const = default;
@@ -45,9 +45,9 @@ struct ReportPage {
 // An entry of the preview's outline: a section of the report and where it starts.
 struct ReportOutlineEntry {
     QString text;
-    int page = 0;   // 0-based
-    double y = 0;   // mm from the page's top edge
-    int level = 0;  // 0 for a top-level section
+    int page = 0;  // 0-based
+    double y = 0;  // mm from the page's top edge
+    int level = 0; // 0 for a top-level section
 
     bool operator==(const ReportOutlineEntry&) const = default;
 };

@@ -12,7 +12,8 @@
 #include <QPrinter>
 #include <algorithm>
 
-namespace {
+namespace
+{
 constexpr double MmPerInch = 25.4;
 const QColor HighlightColor(255, 235, 59);
 const QColor CurrentColor(255, 167, 38);
@@ -33,15 +34,19 @@ QPageLayout::Orientation orientationOf(const ReportPage& p)
 }
 } // namespace
 
-void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, QPointF origin,
-                              double sx, double sy, const QSet<int>& highlighted, int current)
+void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, QPointF origin, double sx,
+                              double sy, const QSet<int>& highlighted, int current)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const double dpiY = painter.device() ? painter.device()->logicalDpiY() : 96.0;
-    auto pt = [&](double xmm, double ymm) { return QPointF(origin.x() + xmm * sx, origin.y() + ymm * sy); };
-    auto rect = [&](const QRectF& r) { return QRectF(pt(r.left(), r.top()), pt(r.right(), r.bottom())); };
+    auto pt = [&](double xmm, double ymm) {
+        return QPointF(origin.x() + xmm * sx, origin.y() + ymm * sy);
+    };
+    auto rect = [&](const QRectF& r) {
+        return QRectF(pt(r.left(), r.top()), pt(r.right(), r.bottom()));
+    };
 
     for (int i : highlighted)
         if (i >= 0 && i < page.texts.size())
@@ -86,7 +91,8 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, QPointF
         const int hAlign = t.align & Qt::AlignHorizontal_Mask;
         for (int i = 0; i < n; ++i) {
             const QRectF lineRect(r.left(), top + i * spacingPx, r.width(), heightPx);
-            painter.drawText(lineRect, hAlign | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+            painter.drawText(lineRect,
+                             hAlign | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
                              t.lines[i]);
         }
     }
@@ -103,7 +109,8 @@ bool ReportPainter::writePdf(const PreparedReport& report, const QString& fileNa
         writer.setResolution(1200);
         writer.setTitle(report.title);
         writer.setCreator(QStringLiteral("Velbrano"));
-        writer.setPageLayout(QPageLayout(pageSizeOf(first), orientationOf(first), QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(
+            QPageLayout(pageSizeOf(first), orientationOf(first), QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (!painter.begin(&writer))
             throw EInOutError(QStringLiteral("Impossibile scrivere il file ") + fileName);
@@ -112,7 +119,8 @@ bool ReportPainter::writePdf(const PreparedReport& report, const QString& fileNa
         for (int i = 0; i < total; ++i) {
             const ReportPage& page = report.pages[i];
             if (i > 0) {
-                writer.setPageLayout(QPageLayout(pageSizeOf(page), orientationOf(page), QMarginsF(0, 0, 0, 0)));
+                writer.setPageLayout(
+                    QPageLayout(pageSizeOf(page), orientationOf(page), QMarginsF(0, 0, 0, 0)));
                 writer.newPage();
             }
             paintPage(painter, page, QPointF(0, 0), pxPerMm, pxPerMm);
@@ -154,8 +162,8 @@ bool ReportPainter::print(const PreparedReport& report, QPrinter& printer, const
         if (i > from)
             printer.newPage();
         // One scale for both axes, so nothing is distorted; 1 when the paper is the page's.
-        const double scale = std::min({1.0, area.width() / (page.widthMm * dpmmX),
-                                       area.height() / (page.heightMm * dpmmY)});
+        const double scale = std::min(
+            {1.0, area.width() / (page.widthMm * dpmmX), area.height() / (page.heightMm * dpmmY)});
         const double w = page.widthMm * dpmmX * scale, h = page.heightMm * dpmmY * scale;
         const QPointF origin(paper.width() >= w ? (paper.width() - w) / 2 : area.left(),
                              paper.height() >= h ? (paper.height() - h) / 2 : area.top());

@@ -20,8 +20,9 @@ public:
     // Draws `page` with its top-left corner at `origin` (device pixels), `pxPerMmX`/`pxPerMmY`
     // device pixels per millimetre. Text boxes whose indexes are in `highlighted` get a
     // coloured background (search results), the one at `current` a stronger one.
-    static void paintPage(QPainter& painter, const ReportPage& page, QPointF origin, double pxPerMmX,
-                          double pxPerMmY, const QSet<int>& highlighted = {}, int current = -1);
+    static void paintPage(QPainter& painter, const ReportPage& page, QPointF origin,
+                          double pxPerMmX, double pxPerMmY, const QSet<int>& highlighted = {},
+                          int current = -1);
 
     // Writes every page to a PDF file (A4 landscape for the report's pages, no margins, fonts
     // embedded), replacing an existing file. Returns false when `progress` stopped it (the file
@@ -32,5 +33,6 @@ public:
     // Prints the printer's page range (every page when none is set) on the printer's paper:
     // each report page scaled to fit the printable page, keeping its proportions, centred.
     // Returns false when `progress` stopped it. Raises EInOutError when printing cannot start.
-    static bool print(const PreparedReport& report, QPrinter& printer, const Progress& progress = {});
+    static bool print(const PreparedReport& report, QPrinter& printer,
+                      const Progress& progress = {});
 };

@@ -28,7 +28,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
+namespace
+{
 constexpr double MinZoom = 0.25;
 constexpr double MaxZoom = 4.0;
 constexpr double ZoomStep = 1.25;
@@ -54,8 +55,9 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
                    void (ReportPreview::*slot)(), QStyle::StandardPixmap icon) {
         QAction* a = addAction(name, text, key, slot, int(icon));
         toolbar->addAction(a);
-        a->setToolTip(key.isEmpty() ? text : text + QStringLiteral(" (") +
-                                                 key.toString(QKeySequence::NativeText) + u')');
+        a->setToolTip(key.isEmpty() ? text
+                                    : text + QStringLiteral(" (") +
+                                          key.toString(QKeySequence::NativeText) + u')');
         return a;
     };
     add(QStringLiteral("actPrint"), QStringLiteral("Stampa..."), QKeySequence::Print,
@@ -69,8 +71,8 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     add(QStringLiteral("actPageSetup"), QStringLiteral("Imposta pagina..."), QKeySequence(),
         &ReportPreview::pageSetup, QStyle::SP_FileDialogInfoView);
     toolbar->addSeparator();
-    add(QStringLiteral("actOpen"), QStringLiteral("Apri..."), QKeySequence::Open, &ReportPreview::open,
-        QStyle::SP_DialogOpenButton);
+    add(QStringLiteral("actOpen"), QStringLiteral("Apri..."), QKeySequence::Open,
+        &ReportPreview::open, QStyle::SP_DialogOpenButton);
     add(QStringLiteral("actSave"), QStringLiteral("Salva..."), QKeySequence::Save,
         &ReportPreview::saveAs, QStyle::SP_DialogSaveButton);
     toolbar->addSeparator();
@@ -120,15 +122,17 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     outlineAction->setCheckable(true);
     outlineAction->setChecked(true);
     toolbar->addSeparator();
-    add(QStringLiteral("actClose"), QStringLiteral("Chiudi"), QKeySequence(Qt::Key_Escape),
-        nullptr, QStyle::SP_DialogCloseButton);
+    add(QStringLiteral("actClose"), QStringLiteral("Chiudi"), QKeySequence(Qt::Key_Escape), nullptr,
+        QStyle::SP_DialogCloseButton);
     connect(action(QStringLiteral("actClose")), &QAction::triggered, this, &QDialog::accept);
 
     for (const char* name : {"actPrint", "actExportPdf", "actQuickPdf", "actClose"})
-        if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action(QLatin1String(name)))))
+        if (auto* button =
+                qobject_cast<QToolButton*>(toolbar->widgetForAction(action(QLatin1String(name)))))
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    action(QStringLiteral("actQuickPdf"))->setToolTip(
-        QStringLiteral("Esporta in PDF nella cartella di lavoro, sostituendo il file esistente"));
+    action(QStringLiteral("actQuickPdf"))
+        ->setToolTip(QStringLiteral(
+            "Esporta in PDF nella cartella di lavoro, sostituendo il file esistente"));
 
     m_outline = new QTreeWidget(this);
     m_outline->setObjectName(QStringLiteral("outline"));
@@ -236,12 +240,13 @@ void ReportPreview::showPage(int page, double yMm)
     for (const PreparedReport::Match& m : matches)
         if (m.page == page)
             marks.insert(m.text);
-    const bool current = m_findIndex >= 0 && m_findIndex < matches.size() &&
-                         matches[m_findIndex].page == page;
+    const bool current =
+        m_findIndex >= 0 && m_findIndex < matches.size() && matches[m_findIndex].page == page;
     m_view->setHighlighted(marks, current ? matches[m_findIndex].text : -1);
     applyFit();
     if (yMm >= 0)
-        m_scroll->verticalScrollBar()->setValue(m_view->toWidget(0, yMm).y() - ReportPageView::Margin);
+        m_scroll->verticalScrollBar()->setValue(m_view->toWidget(0, yMm).y() -
+                                                ReportPageView::Margin);
     else
         m_scroll->verticalScrollBar()->setValue(0);
     updateControls();
@@ -337,9 +342,10 @@ void ReportPreview::applyFit()
     if (m_fit == Fit::None || pageCount() == 0)
         return;
     const ReportPage& p = m_report.pages[currentPage()];
-    const QSize avail = m_scroll->viewport()->size() -
-                        QSize(2 * ReportPageView::Margin + m_scroll->verticalScrollBar()->sizeHint().width(),
-                              2 * ReportPageView::Margin);
+    const QSize avail =
+        m_scroll->viewport()->size() -
+        QSize(2 * ReportPageView::Margin + m_scroll->verticalScrollBar()->sizeHint().width(),
+              2 * ReportPageView::Margin);
     const double mmToPx = m_view->logicalDpiX() / 25.4;
     double z = avail.width() / (p.widthMm * mmToPx);
     if (m_fit == Fit::Page)
@@ -438,10 +444,10 @@ bool ReportPreview::runWithProgress(
 bool ReportPreview::exportPdf(const QString& fileName)
 {
     try {
-        const bool done = runWithProgress(QStringLiteral("Esportazione PDF in corso..."),
-                                          [&](const auto& step) {
-                                              return ReportPainter::writePdf(m_report, fileName, step);
-                                          });
+        const bool done =
+            runWithProgress(QStringLiteral("Esportazione PDF in corso..."), [&](const auto& step) {
+                return ReportPainter::writePdf(m_report, fileName, step);
+            });
         setStatus(done ? QStringLiteral("Esportato in ") + QDir::toNativeSeparators(fileName)
                        : QStringLiteral("Esportazione annullata"));
         return done;
@@ -470,8 +476,9 @@ QString ReportPreview::quickExportPdf()
 
 void ReportPreview::exportPdfAs()
 {
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta PDF"), defaultPdfPath(),
-                                                PdfFilter, nullptr, QFileDialog::DontConfirmOverwrite);
+    QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Esporta PDF"), defaultPdfPath(),
+                                     PdfFilter, nullptr, QFileDialog::DontConfirmOverwrite);
     if (file.isEmpty())
         return;
     if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
@@ -489,9 +496,10 @@ void ReportPreview::print()
     if (dialog.exec() != QDialog::Accepted)
         return;
     try {
-        const bool done = runWithProgress(QStringLiteral("Stampa in corso..."), [&](const auto& step) {
-            return ReportPainter::print(m_report, m_printer, step);
-        });
+        const bool done =
+            runWithProgress(QStringLiteral("Stampa in corso..."), [&](const auto& step) {
+                return ReportPainter::print(m_report, m_printer, step);
+            });
         setStatus(done ? QStringLiteral("Stampa inviata") : QStringLiteral("Stampa annullata"));
     } catch (const VelbranoError& e) {
         showError(e.message());

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 // Measuring resolution: outlines at 1200 dpi, where hinting no longer moves anything.
 constexpr double Dpi = 1200.0;
 constexpr double MmPerInch = 25.4;
-constexpr double toMm(double px) { return px * MmPerInch / Dpi; }
+constexpr double toMm(double px)
+{
+    return px * MmPerInch / Dpi;
+}
 } // namespace
 
 TextMeasure::TextMeasure() : m_device(std::make_unique<QImage>(1, 1, QImage::Format_RGB32))
@@ -33,8 +37,8 @@ QFont TextMeasure::qfont(const ReportFont& f)
 
 QFontMetricsF& TextMeasure::metrics(const ReportFont& f)
 {
-    const QString key = f.family + u'|' + QString::number(f.pointSize, 'g', 17) + u'|' +
-                        (f.bold ? u'B' : u'R');
+    const QString key =
+        f.family + u'|' + QString::number(f.pointSize, 'g', 17) + u'|' + (f.bold ? u'B' : u'R');
     auto it = m_metrics.find(key);
     if (it == m_metrics.end())
         it = m_metrics.insert(key, std::make_shared<QFontMetricsF>(qfont(f), m_device.get()));
@@ -95,8 +99,8 @@ QStringList TextMeasure::wrap(const ReportFont& f, const QString& text, double w
     QStringList lines;
     if (text.isEmpty())
         return lines;
-    const QStringList paragraphs = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                       .split(u'\n');
+    const QStringList paragraphs =
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
     for (const QString& para : paragraphs) {
         if (width(f, para) <= widthMm) {
             lines << para;

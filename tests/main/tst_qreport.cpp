@@ -19,10 +19,18 @@ class TestQReport : public QObject
               int annoImp, qint64 importoUnits, const QString& ragSoc)
     {
         m_conn->execute(
-            QStringLiteral("INSERT INTO Dettagli (IdGruppo, Progr, IdCap, Cap, Art, ImpAcc, AnnoImp, "
-                           "Importo, RagSoc) VALUES (:g, :p, :ic, :c, :a, :ia, :ai, :im, :rs)"),
-            {{"g", group}, {"p", progr}, {"ic", idCap}, {"c", cap}, {"a", art}, {"ia", impAcc},
-             {"ai", annoImp}, {"im", QVariant::fromValue(Currency::fromUnits(importoUnits))}, {"rs", ragSoc}});
+            QStringLiteral(
+                "INSERT INTO Dettagli (IdGruppo, Progr, IdCap, Cap, Art, ImpAcc, AnnoImp, "
+                "Importo, RagSoc) VALUES (:g, :p, :ic, :c, :a, :ia, :ai, :im, :rs)"),
+            {{"g", group},
+             {"p", progr},
+             {"ic", idCap},
+             {"c", cap},
+             {"a", art},
+             {"ia", impAcc},
+             {"ai", annoImp},
+             {"im", QVariant::fromValue(Currency::fromUnits(importoUnits))},
+             {"rs", ragSoc}});
     }
 
     std::unique_ptr<DataSet> open(int group)
@@ -37,12 +45,14 @@ private slots:
     void init()
     {
         const QString file = m_dir.filePath(QStringLiteral("db2017.mdb"));
-        YearFiles::createFromScript(file, QStringLiteral(VELBRANO_SOURCE_DIR "/schema/local/template.sql"));
+        YearFiles::createFromScript(
+            file, QStringLiteral(VELBRANO_SOURCE_DIR "/schema/local/template.sql"));
         m_conn = std::make_unique<LocalConnection>();
         m_conn->setDataSource(file);
         m_conn->open();
         m_conn->execute("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione) VALUES "
-                        "(1, 'Stipendi', 'U', 'MESE DI MARZO'), (2, 'Altro', 'U', NULL), (3, 'Vuoto', 'E', 'Niente')");
+                        "(1, 'Stipendi', 'U', 'MESE DI MARZO'), (2, 'Altro', 'U', NULL), (3, "
+                        "'Vuoto', 'E', 'Niente')");
         // Group 1: chapter 4001 has two lines of commitment 12/2017, one without a commitment
         // number and one with a zero one (both count as 0), one of 2016; chapter 4002 one line.
         line(1, 1, 4001, 1010, 3, 12, 2017, 15000000, "Rossi");
@@ -84,9 +94,13 @@ private slots:
         q->edit();
         q->fieldByName("ManRev").setValue(321);
         q->post();
-        QCOMPARE(m_conn->scalar("SELECT ManRev FROM Dettagli WHERE IdGruppo = 1 AND Progr = 1").toInt(), 321);
-        QCOMPARE(m_conn->scalar("SELECT count(*) FROM Dettagli WHERE ManRev IS NOT NULL").toInt(), 1);
-        QCOMPARE(m_conn->scalar("SELECT Nome FROM Gruppi WHERE Id = 1").toString(), QString("Stipendi"));
+        QCOMPARE(
+            m_conn->scalar("SELECT ManRev FROM Dettagli WHERE IdGruppo = 1 AND Progr = 1").toInt(),
+            321);
+        QCOMPARE(m_conn->scalar("SELECT count(*) FROM Dettagli WHERE ManRev IS NOT NULL").toInt(),
+                 1);
+        QCOMPARE(m_conn->scalar("SELECT Nome FROM Gruppi WHERE Id = 1").toString(),
+                 QString("Stipendi"));
     }
 
     void groupNamesForTheTitle_data()
@@ -94,10 +108,14 @@ private slots:
         QTest::addColumn<int>("group");
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("descrizione");
-        QTest::newRow("from the rows") << 1 << "Stipendi" << "MESE DI MARZO";
-        QTest::newRow("no description") << 2 << "Altro" << "";
-        QTest::newRow("group without lines") << 3 << "Vuoto" << "Niente";
-        QTest::newRow("no such group") << 99 << "" << "";
+        QTest::newRow("from the rows") << 1 << "Stipendi"
+                                       << "MESE DI MARZO";
+        QTest::newRow("no description") << 2 << "Altro"
+                                        << "";
+        QTest::newRow("group without lines") << 3 << "Vuoto"
+                                             << "Niente";
+        QTest::newRow("no such group") << 99 << ""
+                                       << "";
     }
     void groupNamesForTheTitle()
     {

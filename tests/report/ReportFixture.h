@@ -10,15 +10,16 @@
 #include "main/QReport.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVector>
 #include <algorithm>
 #include <memory>
 
-namespace ReportFixture {
+namespace ReportFixture
+{
 
 struct Line {
     int progr = 0;
@@ -41,7 +42,8 @@ inline QVariant money(const QVariant& v)
 inline std::unique_ptr<LocalConnection> yearFile(const QTemporaryDir& dir)
 {
     const QString file = dir.filePath(QStringLiteral("db2017.mdb"));
-    YearFiles::createFromScript(file, QStringLiteral(VELBRANO_SOURCE_DIR "/schema/local/template.sql"));
+    YearFiles::createFromScript(file,
+                                QStringLiteral(VELBRANO_SOURCE_DIR "/schema/local/template.sql"));
     auto c = std::make_unique<LocalConnection>();
     c->setDataSource(file);
     c->open();
@@ -50,28 +52,32 @@ inline std::unique_ptr<LocalConnection> yearFile(const QTemporaryDir& dir)
 
 inline void addGroup(LocalConnection& c, int id, const QString& nome, const QString& descrizione)
 {
-    c.execute(QStringLiteral("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione) VALUES (:i, :n, 'U', :d)"),
-              {{QStringLiteral("i"), id}, {QStringLiteral("n"), nome}, {QStringLiteral("d"), descrizione}});
+    c.execute(
+        QStringLiteral("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione) VALUES (:i, :n, 'U', :d)"),
+        {{QStringLiteral("i"), id},
+         {QStringLiteral("n"), nome},
+         {QStringLiteral("d"), descrizione}});
 }
 
 inline void addLine(LocalConnection& c, int group, const Line& l)
 {
-    c.execute(QStringLiteral("INSERT INTO Dettagli (IdGruppo, Progr, Intervento, IdCap, Cap, Art, "
-                             "ImpAcc, AnnoImp, Importo, Ritenute, RagSoc, Descrizione, ManRev) "
-                             "VALUES (:g, :p, :iv, :ic, :c, :a, :ia, :ai, :im, :ri, :rs, :de, :mr)"),
-              {{QStringLiteral("g"), group},
-               {QStringLiteral("p"), l.progr},
-               {QStringLiteral("iv"), l.intervento.isEmpty() ? QVariant() : QVariant(l.intervento)},
-               {QStringLiteral("ic"), l.idCap},
-               {QStringLiteral("c"), l.cap},
-               {QStringLiteral("a"), l.art},
-               {QStringLiteral("ia"), l.impAcc},
-               {QStringLiteral("ai"), l.annoImp},
-               {QStringLiteral("im"), money(l.importo)},
-               {QStringLiteral("ri"), money(l.ritenute)},
-               {QStringLiteral("rs"), l.ragSoc},
-               {QStringLiteral("de"), l.descrizione},
-               {QStringLiteral("mr"), l.manRev}});
+    c.execute(
+        QStringLiteral("INSERT INTO Dettagli (IdGruppo, Progr, Intervento, IdCap, Cap, Art, "
+                       "ImpAcc, AnnoImp, Importo, Ritenute, RagSoc, Descrizione, ManRev) "
+                       "VALUES (:g, :p, :iv, :ic, :c, :a, :ia, :ai, :im, :ri, :rs, :de, :mr)"),
+        {{QStringLiteral("g"), group},
+         {QStringLiteral("p"), l.progr},
+         {QStringLiteral("iv"), l.intervento.isEmpty() ? QVariant() : QVariant(l.intervento)},
+         {QStringLiteral("ic"), l.idCap},
+         {QStringLiteral("c"), l.cap},
+         {QStringLiteral("a"), l.art},
+         {QStringLiteral("ia"), l.impAcc},
+         {QStringLiteral("ai"), l.annoImp},
+         {QStringLiteral("im"), money(l.importo)},
+         {QStringLiteral("ri"), money(l.ritenute)},
+         {QStringLiteral("rs"), l.ragSoc},
+         {QStringLiteral("de"), l.descrizione},
+         {QStringLiteral("mr"), l.manRev}});
 }
 
 // The line query, opened on `group`.
@@ -118,8 +124,9 @@ inline QVector<Word> pdfWords(const QString& pdf)
                      .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
                      .replace(QStringLiteral("&#39;"), QStringLiteral("'"))
                      .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        w.box = QRectF(QPointF(m.captured(1).toDouble() * mmPerPt, m.captured(2).toDouble() * mmPerPt),
-                       QPointF(m.captured(3).toDouble() * mmPerPt, m.captured(4).toDouble() * mmPerPt));
+        w.box =
+            QRectF(QPointF(m.captured(1).toDouble() * mmPerPt, m.captured(2).toDouble() * mmPerPt),
+                   QPointF(m.captured(3).toDouble() * mmPerPt, m.captured(4).toDouble() * mmPerPt));
         words.append(w);
     }
     return words;

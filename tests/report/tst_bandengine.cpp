@@ -5,7 +5,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 const ReportFont Font{QStringLiteral("Liberation Serif"), 10, false};
 
 ReportCell textCell(double x, double w, double h, const QString& text, int frame = FrameAll)
@@ -61,8 +62,9 @@ private slots:
         b.height = 5;
         ReportCell shortCell = textCell(0, 20, 5, QStringLiteral("1"), FrameLeft | FrameRight);
         shortCell.growToFit = shortCell.stretchToBand = true;
-        ReportCell longCell = textCell(20, 30, 5, QStringLiteral("una ragione sociale molto lunga che va a capo"),
-                                       FrameRight | FrameBottom);
+        ReportCell longCell =
+            textCell(20, 30, 5, QStringLiteral("una ragione sociale molto lunga che va a capo"),
+                     FrameRight | FrameBottom);
         longCell.growToFit = longCell.stretchToBand = true;
         ReportCell fixed = textCell(50, 20, 5, QStringLiteral("fisso"), FrameRight);
         b.cells << shortCell << longCell << fixed;
@@ -131,8 +133,8 @@ private slots:
 
     void keepTogether_data()
     {
-        QTest::addColumn<int>("filler");    // 10 mm rows before the block
-        QTest::addColumn<int>("rows");      // 10 mm rows in the block after its 7 mm header
+        QTest::addColumn<int>("filler"); // 10 mm rows before the block
+        QTest::addColumn<int>("rows");   // 10 mm rows in the block after its 7 mm header
         QTest::addColumn<int>("headerPage");
         QTest::addColumn<int>("lastRowPage");
         // 175 mm of body a page.
@@ -226,7 +228,8 @@ private slots:
         c.font.bold = true;
         c.y = 1;
         c.growToFit = true;
-        c.text = QStringLiteral("Dettagli del gruppo ") + QString(40, u'W') + QStringLiteral(" fine");
+        c.text =
+            QStringLiteral("Dettagli del gruppo ") + QString(40, u'W') + QStringLiteral(" fine");
         title.cells << c;
         engine.setPageHeader(title);
         engine.setColumnHeader(band(6, QStringLiteral("Colonne")));

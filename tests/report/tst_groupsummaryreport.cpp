@@ -11,7 +11,8 @@
 
 using namespace ReportFixture;
 
-namespace {
+namespace
+{
 constexpr double Tolerance = 0.8; // mm
 
 enum Group { Example = 1, Split = 2, Empty = 3, Wrapping = 4, Many = 5 };
@@ -95,9 +96,13 @@ private slots:
 
         addGroup(c, Example, QStringLiteral("Stipendi"), QStringLiteral("MESE DI GENNAIO 2017"));
         // Chapter 1010 article 3 twice, article 4 once, one budget code, consecutive chapter ids.
-        addLine(c, Example, {1, "1010201", 4001, 1010, 3, 12, 2017, 1500, 300, "Rossi Mario", "Stipendio gennaio", 55});
-        addLine(c, Example, {2, "1010201", 4001, 1010, 3, 12, 2017, 200, {}, "Bianchi Anna", "Rimborso", {}});
-        addLine(c, Example, {3, "1010201", 4002, 1010, 4, 13, 2017, 100, 10, "Verdi Luca", "Missione", {}});
+        addLine(c, Example,
+                {1, "1010201", 4001, 1010, 3, 12, 2017, 1500, 300, "Rossi Mario",
+                 "Stipendio gennaio", 55});
+        addLine(c, Example,
+                {2, "1010201", 4001, 1010, 3, 12, 2017, 200, {}, "Bianchi Anna", "Rimborso", {}});
+        addLine(c, Example,
+                {3, "1010201", 4002, 1010, 4, 13, 2017, 100, 10, "Verdi Luca", "Missione", {}});
 
         addGroup(c, Split, QStringLiteral("Affitti"), QStringLiteral("ANNO 2017"));
         // Ordered by chapter id: the budget code 1010301 comes back after 1010302.
@@ -108,27 +113,45 @@ private slots:
         addGroup(c, Empty, QStringLiteral("Vuoto"), QStringLiteral("Senza righe"));
 
         addGroup(c, Wrapping, QStringLiteral("Lungo"), QStringLiteral("Nomi lunghi"));
-        addLine(c, Wrapping, {1, "1010401", 6001, 3010, 0, 1, 2017, 10, {}, "Aaa corto", "Breve", {}});
-        addLine(c, Wrapping, {2, "1010401", 6001, 3010, 0, 2, 2017, 10, {}, "Bbb corto", "Breve", {}});
-        addLine(c, Wrapping, {3, "1010401", 6001, 3010, 0, 3, 2017, 10, {}, LongName, "Assistenza", {}});
-        addLine(c, Wrapping, {4, "1010401", 6001, 3010, 0, 4, 2017, 10, {}, "Zzz corto", "Breve", {}});
+        addLine(c, Wrapping,
+                {1, "1010401", 6001, 3010, 0, 1, 2017, 10, {}, "Aaa corto", "Breve", {}});
+        addLine(c, Wrapping,
+                {2, "1010401", 6001, 3010, 0, 2, 2017, 10, {}, "Bbb corto", "Breve", {}});
+        addLine(c, Wrapping,
+                {3, "1010401", 6001, 3010, 0, 3, 2017, 10, {}, LongName, "Assistenza", {}});
+        addLine(c, Wrapping,
+                {4, "1010401", 6001, 3010, 0, 4, 2017, 10, {}, "Zzz corto", "Breve", {}});
         // Every printed value empty but the creditor.
         addLine(c, Wrapping, {5, "", {}, {}, {}, {}, 2017, {}, {}, "~ Vuota", "", {}});
 
         addGroup(c, Many, QStringLiteral("Molti"), QStringLiteral("Tante righe"));
         for (int i = 0; i < 90; ++i)
-            addLine(c, Many, {i + 1, i < 45 ? "1010501" : "1010502", 7000 + i / 10, 4000 + i / 10,
-                              (i / 5) % 2, 100 + i, 2017, 1, {}, QStringLiteral("Creditore %1").arg(i, 3, 10, QChar(u'0')),
-                              "", {}});
+            addLine(c, Many,
+                    {i + 1,
+                     i < 45 ? "1010501" : "1010502",
+                     7000 + i / 10,
+                     4000 + i / 10,
+                     (i / 5) % 2,
+                     100 + i,
+                     2017,
+                     1,
+                     {},
+                     QStringLiteral("Creditore %1").arg(i, 3, 10, QChar(u'0')),
+                     "",
+                     {}});
     }
 
     void amountsInTheItalianLocale()
     {
         const QStringList l = lines(Example);
         // Gross, withholdings and net of one line.
-        QCOMPARE(countContaining(l, QStringLiteral("1010/3 12/2017 1.500,00 300,00 1.200,00 55 Rossi Mario")), 1);
+        QCOMPARE(countContaining(
+                     l, QStringLiteral("1010/3 12/2017 1.500,00 300,00 1.200,00 55 Rossi Mario")),
+                 1);
         // No withholdings: 0,00 and the full amount as net; no order number: 0.
-        QCOMPARE(countContaining(l, QStringLiteral("1010/3 12/2017 200,00 0,00 200,00 0 Bianchi Anna")), 1);
+        QCOMPARE(
+            countContaining(l, QStringLiteral("1010/3 12/2017 200,00 0,00 200,00 0 Bianchi Anna")),
+            1);
     }
 
     void footersOfEveryLevelWithTheirSums()
@@ -138,15 +161,21 @@ private slots:
         QCOMPARE(countContaining(l, QStringLiteral("TOTALI per capitolo:")), 1);
         QCOMPARE(countContaining(l, QStringLiteral("TOTALI per codice bilancio:")), 1);
         QCOMPARE(countContaining(l, QStringLiteral("Codice bilancio: 1010201")), 1);
-        QCOMPARE(countContaining(l, QStringLiteral("TOTALI per cap/art: 1.700,00 300,00 1.400,00")), 1);
+        QCOMPARE(countContaining(l, QStringLiteral("TOTALI per cap/art: 1.700,00 300,00 1.400,00")),
+                 1);
         QCOMPARE(countContaining(l, QStringLiteral("TOTALI per cap/art: 100,00 10,00 90,00")), 1);
-        QCOMPARE(countContaining(l, QStringLiteral("TOTALI per capitolo: 1.800,00 310,00 1.490,00")), 1);
-        QCOMPARE(countContaining(l, QStringLiteral("TOTALI per codice bilancio: 1.800,00 310,00 1.490,00")), 1);
+        QCOMPARE(
+            countContaining(l, QStringLiteral("TOTALI per capitolo: 1.800,00 310,00 1.490,00")), 1);
+        QCOMPARE(countContaining(
+                     l, QStringLiteral("TOTALI per codice bilancio: 1.800,00 310,00 1.490,00")),
+                 1);
         QCOMPARE(generalTotals(l), QStringLiteral("1.800,00 310,00 1.490,00"));
-        // Innermost first: the second chapter/article footer, then the chapter's, then the budget code's.
+        // Innermost first: the second chapter/article footer, then the chapter's, then the budget
+        // code's.
         const int art = l.lastIndexOf(QRegularExpression(QStringLiteral("TOTALI per cap/art:.*")));
         const int cap = l.indexOf(QRegularExpression(QStringLiteral("TOTALI per capitolo:.*")));
-        const int code = l.indexOf(QRegularExpression(QStringLiteral(".*TOTALI per codice bilancio:.*")));
+        const int code =
+            l.indexOf(QRegularExpression(QStringLiteral(".*TOTALI per codice bilancio:.*")));
         const int general = l.indexOf(QStringLiteral("GENERALI"));
         QVERIFY(art < cap && cap < code && code < general);
     }
@@ -156,9 +185,13 @@ private slots:
         const QStringList l = lines(Split);
         QCOMPARE(countContaining(l, QStringLiteral("Codice bilancio: 1010301")), 2);
         QCOMPARE(countContaining(l, QStringLiteral("Codice bilancio: 1010302")), 1);
-        QCOMPARE(countContaining(l, QStringLiteral("TOTALI per codice bilancio: 1.000,00 100,00 900,00")), 1);
-        QCOMPARE(countContaining(l, QStringLiteral("TOTALI per codice bilancio: 50,00 0,00 50,00")), 1);
-        QCOMPARE(countContaining(l, QStringLiteral("TOTALI per codice bilancio: 7,00 2,00 5,00")), 1);
+        QCOMPARE(countContaining(
+                     l, QStringLiteral("TOTALI per codice bilancio: 1.000,00 100,00 900,00")),
+                 1);
+        QCOMPARE(countContaining(l, QStringLiteral("TOTALI per codice bilancio: 50,00 0,00 50,00")),
+                 1);
+        QCOMPARE(countContaining(l, QStringLiteral("TOTALI per codice bilancio: 7,00 2,00 5,00")),
+                 1);
         QCOMPARE(generalTotals(l), QStringLiteral("1.057,00 102,00 955,00"));
         // The outline lists the three sections.
         QStringList sections;
@@ -190,9 +223,12 @@ private slots:
         QCOMPARE(found.size(), 1);
         // Left-aligned in a cell 10 mm (margin) + x from the page edge, 1 mm under the 9 mm header.
         const double expectedLeft = 10 + x + 0.5;
-        QVERIFY2(qAbs(found[0].box.left() - expectedLeft) < Tolerance,
-                 qPrintable(QStringLiteral("x %1 mm, expected %2").arg(found[0].box.left()).arg(expectedLeft)));
-        QVERIFY(found[0].box.top() > 10 + 9 + 1 - Tolerance && found[0].box.bottom() < 10 + 9 + 6 + Tolerance);
+        QVERIFY2(
+            qAbs(found[0].box.left() - expectedLeft) < Tolerance,
+            qPrintable(
+                QStringLiteral("x %1 mm, expected %2").arg(found[0].box.left()).arg(expectedLeft)));
+        QVERIFY(found[0].box.top() > 10 + 9 + 1 - Tolerance &&
+                found[0].box.bottom() < 10 + 9 + 6 + Tolerance);
     }
 
     void amountsRightAlignedInTheirColumns()
@@ -202,7 +238,8 @@ private slots:
         QCOMPARE(gross.size(), 1);
         QVERIFY(qAbs(gross[0].box.right() - (10 + 47 - 0.5)) < Tolerance);
         const QVector<Word> budget = wordsEqual(words(Example), QStringLiteral("1.490,00"));
-        // Net of the chapter footer (x 63), of the budget code footer (x 261) and the general total.
+        // Net of the chapter footer (x 63), of the budget code footer (x 261) and the general
+        // total.
         QCOMPARE(budget.size(), 3);
         int inLastColumn = 0;
         for (const Word& w : budget)
@@ -213,7 +250,8 @@ private slots:
 
     void titleHasNameAndDescriptionWithOneBlank()
     {
-        QCOMPARE(report(Example).title, QStringLiteral("Dettagli del gruppo Stipendi MESE DI GENNAIO 2017"));
+        QCOMPARE(report(Example).title,
+                 QStringLiteral("Dettagli del gruppo Stipendi MESE DI GENNAIO 2017"));
         QCOMPARE(report(Example).pages[0].texts[0].lines,
                  QStringList{"Dettagli del gruppo Stipendi MESE DI GENNAIO 2017"});
         // In the PDF the gap between name and description is the one between any two words.
@@ -221,10 +259,13 @@ private slots:
         const Word nome = wordsEqual(words(Example), QStringLiteral("Stipendi")).value(0);
         const Word mese = wordsEqual(words(Example), QStringLiteral("MESE")).value(0);
         QVERIFY(!nome.text.isEmpty() && !mese.text.isEmpty());
-        QVERIFY(qAbs((mese.box.left() - nome.box.right()) - (nome.box.left() - gruppo.box.right())) < 0.3);
+        QVERIFY(qAbs((mese.box.left() - nome.box.right()) -
+                     (nome.box.left() - gruppo.box.right())) < 0.3);
         // Centred on the page.
-        const double left = wordsEqual(words(Example), QStringLiteral("Dettagli")).value(0).box.left();
-        const double right = wordsEqual(words(Example), QStringLiteral("2017")).value(0).box.right();
+        const double left =
+            wordsEqual(words(Example), QStringLiteral("Dettagli")).value(0).box.left();
+        const double right =
+            wordsEqual(words(Example), QStringLiteral("2017")).value(0).box.right();
         QVERIFY2(qAbs((left + right) / 2 - 297 / 2.0) < Tolerance,
                  qPrintable(QStringLiteral("%1 to %2 mm").arg(left).arg(right)));
     }
@@ -238,8 +279,10 @@ private slots:
                     return l.y;
             return -1.0;
         };
-        const double a = rowTop(QStringLiteral("Aaa corto")), b = rowTop(QStringLiteral("Bbb corto"));
-        const double longRow = rowTop(QStringLiteral("Società")), z = rowTop(QStringLiteral("Zzz corto"));
+        const double a = rowTop(QStringLiteral("Aaa corto")),
+                     b = rowTop(QStringLiteral("Bbb corto"));
+        const double longRow = rowTop(QStringLiteral("Società")),
+                     z = rowTop(QStringLiteral("Zzz corto"));
         QVERIFY(a > 0 && b > 0 && longRow > 0 && z > 0);
         const double normal = b - a;
         QVERIFY2(qAbs(normal - 5) < 0.05, qPrintable(QString::number(normal)));
@@ -248,8 +291,8 @@ private slots:
         QStringList nameWords;
         QSet<int> nameLineTops;
         for (const Word& w : words(Wrapping))
-            if (LongName.split(u' ').contains(w.text) && w.box.top() >= longRow - 0.1 && w.box.top() < z &&
-                w.box.left() > 10 + 95 && w.box.right() < 10 + 186) {
+            if (LongName.split(u' ').contains(w.text) && w.box.top() >= longRow - 0.1 &&
+                w.box.top() < z && w.box.left() > 10 + 95 && w.box.right() < 10 + 186) {
                 nameWords << w.text;
                 nameLineTops.insert(qRound(w.box.top() * 10));
             }
@@ -271,8 +314,8 @@ private slots:
         for (double x : {10.0, 25.0, 41.0, 57.0, 73.0, 89.0, 105.0, 196.0, 287.0}) {
             bool found = false;
             for (const ReportLine& l : page.lines)
-                if (qAbs(l.x1 - x) < 0.01 && qAbs(l.x2 - x) < 0.01 && qAbs(l.y1 - rowTopMm) < 0.01 &&
-                    qAbs(l.y2 - (rowTopMm + rowHeight)) < 0.01)
+                if (qAbs(l.x1 - x) < 0.01 && qAbs(l.x2 - x) < 0.01 &&
+                    qAbs(l.y1 - rowTopMm) < 0.01 && qAbs(l.y2 - (rowTopMm + rowHeight)) < 0.01)
                     found = true;
             QVERIFY2(found, qPrintable(QStringLiteral("no rule at x %1").arg(x)));
         }
@@ -290,7 +333,9 @@ private slots:
     {
         const QStringList l = lines(Empty);
         QCOMPARE(l.value(0), QStringLiteral("Dettagli del gruppo Vuoto Senza righe"));
-        QCOMPARE(l.value(1), QStringLiteral("Cap/Art. Imp-Acc. Importo Ritenute Netto Man/Rev. Ragione sociale Oggetto"));
+        QCOMPARE(l.value(1),
+                 QStringLiteral(
+                     "Cap/Art. Imp-Acc. Importo Ritenute Netto Man/Rev. Ragione sociale Oggetto"));
         QCOMPARE(l.mid(2), QStringList({"TOTALI", "0,00 0,00 0,00", "GENERALI"}));
         QCOMPARE(report(Empty).pageCount(), 1);
         QVERIFY(report(Empty).outline.isEmpty());
@@ -318,8 +363,12 @@ private slots:
                     lowest = std::max(lowest, l.words.last().box.bottom());
                 }
             QCOMPARE(onPage.value(0), QStringLiteral("Dettagli del gruppo Molti Tante righe"));
-            QCOMPARE(onPage.value(1), QStringLiteral("Cap/Art. Imp-Acc. Importo Ritenute Netto Man/Rev. Ragione sociale Oggetto"));
-            QVERIFY2(lowest <= 200.5, qPrintable(QStringLiteral("page %1 ends at %2 mm").arg(p).arg(lowest)));
+            QCOMPARE(
+                onPage.value(1),
+                QStringLiteral(
+                    "Cap/Art. Imp-Acc. Importo Ritenute Netto Man/Rev. Ragione sociale Oggetto"));
+            QVERIFY2(lowest <= 200.5,
+                     qPrintable(QStringLiteral("page %1 ends at %2 mm").arg(p).arg(lowest)));
         }
         QCOMPARE(generalTotals(lineTexts(all)), QStringLiteral("90,00 0,00 90,00"));
     }
@@ -354,9 +403,11 @@ private slots:
         p.start(QStringLiteral("pdfinfo"), {pdfPath(Example)});
         QVERIFY(p.waitForFinished(30000));
         const QString info = QString::fromUtf8(p.readAllStandardOutput());
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+(841\\.89|842) x 595(\\.2[78])? pts \\(A4\\)"))),
+        QVERIFY2(info.contains(QRegularExpression(
+                     QStringLiteral("Page size:\\s+(841\\.89|842) x 595(\\.2[78])? pts \\(A4\\)"))),
                  qPrintable(info));
-        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Dettagli del gruppo Stipendi MESE DI GENNAIO 2017\n"))));
+        QVERIFY(info.contains(QRegularExpression(
+            QStringLiteral("Title:\\s+Dettagli del gruppo Stipendi MESE DI GENNAIO 2017\n"))));
     }
 
     void leavesTheQueryOpenOnItsRecord()

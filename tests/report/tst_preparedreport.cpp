@@ -7,20 +7,28 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 PreparedReport sample()
 {
     PreparedReport r;
     r.title = QStringLiteral("Dettagli del gruppo Quota dell'ente àèìòù €");
     for (int p = 0; p < 3; ++p) {
         ReportPage page;
-        page.texts << ReportText{QRectF(10.5, 10.25, 156, 5.5), {r.title},
-                                 {"Liberation Serif", 14, true}, int(Qt::AlignHCenter | Qt::AlignTop)};
-        page.texts << ReportText{QRectF(105.5, 40.25 + p, 90, 8.47), {"Società Cooperativa", "Sociale Rossi"},
-                                 {"Liberation Serif", 10, false}, int(Qt::AlignLeft | Qt::AlignTop)};
-        page.texts << ReportText{QRectF(41.5, 40.25, 15, 4.5), {QStringLiteral("1.500,00")},
-                                 {"Liberation Serif", 9.3, false}, int(Qt::AlignRight | Qt::AlignVCenter)};
-        page.lines << ReportLine{10, 40, 10, 48.4723, 0.2} << ReportLine{10, 48.4723, 287, 48.4723, 0.2};
+        page.texts << ReportText{QRectF(10.5, 10.25, 156, 5.5),
+                                 {r.title},
+                                 {"Liberation Serif", 14, true},
+                                 int(Qt::AlignHCenter | Qt::AlignTop)};
+        page.texts << ReportText{QRectF(105.5, 40.25 + p, 90, 8.47),
+                                 {"Società Cooperativa", "Sociale Rossi"},
+                                 {"Liberation Serif", 10, false},
+                                 int(Qt::AlignLeft | Qt::AlignTop)};
+        page.texts << ReportText{QRectF(41.5, 40.25, 15, 4.5),
+                                 {QStringLiteral("1.500,00")},
+                                 {"Liberation Serif", 9.3, false},
+                                 int(Qt::AlignRight | Qt::AlignVCenter)};
+        page.lines << ReportLine{10, 40, 10, 48.4723, 0.2}
+                   << ReportLine{10, 48.4723, 287, 48.4723, 0.2};
         r.pages << page;
     }
     r.outline << ReportOutlineEntry{"Codice bilancio: 1010201", 0, 25.0, 0}
@@ -29,7 +37,8 @@ PreparedReport sample()
 }
 
 // A report file around a payload, after the documented layout.
-QByteArray file(const QByteArray& payload, quint32 magic = PreparedReport::Magic, quint16 version = 1)
+QByteArray file(const QByteArray& payload, quint32 magic = PreparedReport::Magic,
+                quint16 version = 1)
 {
     QByteArray b;
     QDataStream s(&b, QIODevice::WriteOnly);
@@ -56,8 +65,8 @@ QByteArray handWritten(qint32 fontIndex)
     s << quint32(1) << QStringLiteral("Liberation Serif") << 10.0 << true;
     s << quint32(1) << QStringLiteral("Sezione") << qint32(0) << 25.0 << qint32(0);
     s << quint32(1) << 297.0 << 210.0;
-    s << quint32(1) << 10.5 << 20.25 << 15.0 << 4.5 << fontIndex << qint32(Qt::AlignLeft | Qt::AlignTop)
-      << quint32(1) << QStringLiteral("Cap/Art.");
+    s << quint32(1) << 10.5 << 20.25 << 15.0 << 4.5 << fontIndex
+      << qint32(Qt::AlignLeft | Qt::AlignTop) << quint32(1) << QStringLiteral("Cap/Art.");
     s << quint32(1) << 10.0 << 20.0 << 25.0 << 20.0 << 0.2;
     return b;
 }
@@ -102,8 +111,9 @@ private slots:
         const QString bad = QStringLiteral("Il file non è un report valido o è danneggiato");
         QTest::newRow("empty") << QByteArray() << bad;
         QTest::newRow("not a report") << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj") << bad;
-        QTest::newRow("newer version") << file(payload, PreparedReport::Magic, 2)
-                                       << QStringLiteral("Versione del file di report non supportata: 2");
+        QTest::newRow("newer version")
+            << file(payload, PreparedReport::Magic, 2)
+            << QStringLiteral("Versione del file di report non supportata: 2");
         QTest::newRow("file truncated") << good.left(good.size() / 2) << bad;
         QTest::newRow("file last byte missing") << good.chopped(1) << bad;
         QTest::newRow("file trailing bytes") << good + QByteArray("x") << bad;
@@ -120,7 +130,8 @@ private slots:
         QByteArray huge = payload;
         const qsizetype countAt = huge.indexOf(QByteArray::fromHex("00000003"));
         QVERIFY(countAt > 0);
-        QTest::newRow("huge count") << file(huge.replace(countAt, 4, QByteArray::fromHex("7fffffff"))) << bad;
+        QTest::newRow("huge count")
+            << file(huge.replace(countAt, 4, QByteArray::fromHex("7fffffff"))) << bad;
         QTest::newRow("font index out of range") << file(handWritten(5)) << bad;
         QTest::newRow("negative font index") << file(handWritten(-1)) << bad;
         PreparedReport wide = sample();
@@ -165,7 +176,8 @@ private slots:
     void missingFileAndUnwritableFolderRaise()
     {
         QVERIFY_THROWS_EXCEPTION(EInOutError, PreparedReport::load(m_dir.filePath("none.vrp")));
-        QVERIFY_THROWS_EXCEPTION(EInOutError, sample().save(m_dir.filePath("no/such/folder/r.vrp")));
+        QVERIFY_THROWS_EXCEPTION(EInOutError,
+                                 sample().save(m_dir.filePath("no/such/folder/r.vrp")));
     }
 
     void findsTextsIgnoringCase()
@@ -173,7 +185,8 @@ private slots:
         const PreparedReport r = sample();
         QCOMPARE(r.find(QStringLiteral("società cooperativa sociale")),
                  (QVector<PreparedReport::Match>{{0, 1}, {1, 1}, {2, 1}}));
-        QCOMPARE(r.find(QStringLiteral("1.500")), (QVector<PreparedReport::Match>{{0, 2}, {1, 2}, {2, 2}}));
+        QCOMPARE(r.find(QStringLiteral("1.500")),
+                 (QVector<PreparedReport::Match>{{0, 2}, {1, 2}, {2, 2}}));
         QVERIFY(r.find(QStringLiteral("Bianchi")).isEmpty());
         QVERIFY(r.find(QString()).isEmpty());
     }

@@ -2,12 +2,14 @@
 
 #include "ReportFixture.h"
 #include "db/ScriptedDialogs.h"
+#include "report/GroupSummary.h"
 #include "report/GroupSummaryReport.h"
 #include "report/ReportPreview.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -35,9 +37,19 @@ private slots:
         auto c = yearFile(m_dir);
         addGroup(*c, 1, QStringLiteral("Molti"), QStringLiteral("Tante righe"));
         for (int i = 0; i < 60; ++i)
-            addLine(*c, 1, {i + 1, i < 30 ? "1010501" : "1010502", 7000 + i / 15, 4000 + i / 15, 1,
-                            100 + i, 2017, 1, {}, QStringLiteral("Creditore %1").arg(i, 3, 10, QChar(u'0')),
-                            "", {}});
+            addLine(*c, 1,
+                    {i + 1,
+                     i < 30 ? "1010501" : "1010502",
+                     7000 + i / 15,
+                     4000 + i / 15,
+                     1,
+                     100 + i,
+                     2017,
+                     1,
+                     {},
+                     QStringLiteral("Creditore %1").arg(i, 3, 10, QChar(u'0')),
+                     "",
+                     {}});
         auto q = openReport(*c, 1);
         m_report = GroupSummaryReport::build(*q);
         QVERIFY(m_report.pageCount() >= 3);
@@ -119,7 +131,8 @@ private slots:
         QCOMPARE(w.statusText(), QStringLiteral("Trovato 1 di 1"));
 
         // Several matches: each search goes on to the next, over pages, and wraps round.
-        const QVector<PreparedReport::Match> totals = m_report.find(QStringLiteral("TOTALI per codice"));
+        const QVector<PreparedReport::Match> totals =
+            m_report.find(QStringLiteral("TOTALI per codice"));
         QCOMPARE(totals.size(), 2);
         w.firstPage();
         QVERIFY(w.findNext(QStringLiteral("TOTALI per codice")));
@@ -164,8 +177,9 @@ private slots:
     void oneClickExportReplacesTheFileInTheWorkingFolder()
     {
         ReportPreview w(m_report);
-        const QString expected = QDir(m_dir.path()).absoluteFilePath(
-            QStringLiteral("Dettagli del gruppo Molti Tante righe.pdf"));
+        const QString expected =
+            QDir(m_dir.path())
+                .absoluteFilePath(QStringLiteral("Dettagli del gruppo Molti Tante righe.pdf"));
         QCOMPARE(w.defaultPdfPath(), expected);
         {
             QFile old(expected);
@@ -177,7 +191,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.read(5), QByteArray("%PDF-"));
         const QString text = pdfText(expected);
-        QCOMPARE(text.count(QStringLiteral("Dettagli del gruppo Molti Tante righe")), m_report.pageCount());
+        QCOMPARE(text.count(QStringLiteral("Dettagli del gruppo Molti Tante righe")),
+                 m_report.pageCount());
         QVERIFY(text.contains(QStringLiteral("Creditore 059")));
         QCOMPARE(w.statusText(), QStringLiteral("Esportato in ") + expected);
     }
@@ -186,10 +201,14 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("file");
-        QTest::newRow("plain") << "Dettagli del gruppo Affitti ANNO 2017" << "Dettagli del gruppo Affitti ANNO 2017.pdf";
-        QTest::newRow("separators") << "Dettagli del gruppo 1/2 sem: \"x\"" << "Dettagli del gruppo 1_2 sem_ _x_.pdf";
-        QTest::newRow("dots only") << ".." << "Report...pdf";
-        QTest::newRow("empty") << "" << "Report.pdf";
+        QTest::newRow("plain") << "Dettagli del gruppo Affitti ANNO 2017"
+                               << "Dettagli del gruppo Affitti ANNO 2017.pdf";
+        QTest::newRow("separators") << "Dettagli del gruppo 1/2 sem: \"x\""
+                                    << "Dettagli del gruppo 1_2 sem_ _x_.pdf";
+        QTest::newRow("dots only") << ".."
+                                   << "Report...pdf";
+        QTest::newRow("empty") << ""
+                               << "Report.pdf";
     }
     void defaultPdfNameIsASafeFileName()
     {
@@ -200,13 +219,15 @@ private slots:
         r.pages << ReportPage{};
         ReportPreview w(r);
         QCOMPARE(QFileInfo(w.defaultPdfPath()).fileName(), file);
-        QCOMPARE(QFileInfo(w.defaultPdfPath()).absolutePath(), QFileInfo(m_dir.path()).absoluteFilePath());
+        QCOMPARE(QFileInfo(w.defaultPdfPath()).absolutePath(),
+                 QFileInfo(m_dir.path()).absoluteFilePath());
     }
 
     void exportErrorsAreShown()
     {
         ScriptedDialogs d;
-        d.expectMessage(Contains(QStringLiteral("Impossibile scrivere il file ")), MsgType::Error, DialogResult::OK);
+        d.expectMessage(Contains(QStringLiteral("Impossibile scrivere il file ")), MsgType::Error,
+                        DialogResult::OK);
         ReportPreview w(m_report);
         QVERIFY(!w.exportPdf(m_dir.filePath(QStringLiteral("no/such/folder/r.pdf"))));
         VERIFY_DIALOGS(d);
@@ -249,6 +270,38 @@ private slots:
         third.action("actOpen")->trigger();
         VERIFY_DIALOGS(pick);
         QCOMPARE(third.pageCount(), m_report.pageCount());
+    }
+
+    void entryPointShowsTheReportInAModalPreview()
+    {
+        QTemporaryDir dir;
+        auto c = yearFile(dir);
+        addGroup(*c, 4, QStringLiteral("Affitti"), QStringLiteral("ANNO 2017"));
+        addLine(*c, 4, {1, "1010301", 5001, 2010, 1, 1, 2017, 1000, 100, "Alfa", "", {}});
+        auto q = openReport(*c, 4);
+        QString title;
+        int pages = -1;
+        bool modal = false;
+        int tries = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto* w = qobject_cast<ReportPreview*>(QApplication::activeModalWidget())) {
+                title = w->report().title;
+                pages = w->pageCount();
+                modal = w->isModal() && w->isVisible();
+                w->action("actClose")->trigger();
+            } else if (++tries > 200) { // never hang: close whatever is open
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    t->close();
+            }
+        });
+        poll.start(20);
+        showGroupSummary(nullptr, *q);
+        poll.stop();
+        QCOMPARE(title, QStringLiteral("Dettagli del gruppo Affitti ANNO 2017"));
+        QCOMPARE(pages, 1);
+        QVERIFY(modal);
+        QVERIFY(q->isActive()); // the caller closes it
     }
 
     void groupWithoutLinesShowsOnePage()
