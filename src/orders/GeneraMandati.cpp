@@ -137,11 +137,14 @@ void RunMandati::dettagliImpegnoLiquidazione()
                         QStringLiteral("0"), riga("IdCredDeb").asString(), importo(riga("Importo")),
                         testo(riga("IDDESPFIN").asString())})});
     }
-    esegui({insert(QStringLiteral("INSERT INTO CFDETTLIQUIDAZIONI (IDLIQ, NUMDETTLIQ, IDIMP, "
-                                  "NUMDETTIMP, DTAMOV, IDATTO, OGGETTO, CODCDR, IMPINI) VALUES ("),
-                   {intero(S.IdLiq), S.NuovoOrdine ? QStringLiteral("1") : S.NumDettImp, S.IdImp,
-                    S.NumDettImp, data(oggi), intero(S.IdAtto), testo(oggettoRiga()),
-                    QStringLiteral("0"), importo(riga("Importo"))})});
+    // "1" for the line that opens the order, otherwise the commitment detail's number; another
+    // number when an earlier line of the order has it (the order detail takes the same number).
+    S.NumDettLiq = S.numeroDettaglioOrdine(S.NuovoOrdine ? QStringLiteral("1") : S.NumDettImp);
+    esegui(
+        {insert(QStringLiteral("INSERT INTO CFDETTLIQUIDAZIONI (IDLIQ, NUMDETTLIQ, IDIMP, "
+                               "NUMDETTIMP, DTAMOV, IDATTO, OGGETTO, CODCDR, IMPINI) VALUES ("),
+                {intero(S.IdLiq), S.NumDettLiq, S.IdImp, S.NumDettImp, data(oggi), intero(S.IdAtto),
+                 testo(oggettoRiga()), QStringLiteral("0"), importo(riga("Importo"))})});
 }
 
 // ---------------------------------------------------------------- payment order
@@ -184,12 +187,10 @@ QString RunMandati::banca(const char* name) const
 
 void RunMandati::dettaglioMandato()
 {
-    if (S.NuovoOrdine) {
-        S.NumDettMand = QStringLiteral("1");
-    } else {
+    // The number of the line's settlement detail: the order detail links to it by that number.
+    if (!S.NuovoOrdine)
         apriCredDeb();
-        S.NumDettMand = S.NumDettImp;
-    }
+    S.NumDettMand = S.NumDettLiq;
     const QString allegato = riga("F24").asBoolean() ? QStringLiteral("2") : QStringLiteral("NULL");
     QString despFin = QStringLiteral("NULL");
     QString cofog = QStringLiteral("NULL");

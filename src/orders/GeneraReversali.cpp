@@ -140,10 +140,13 @@ void RunReversali::dettagliAccertamentoReversale()
         riga("IDTIPORISC").isNull() ? QStringLiteral("NULL") : riga("IDTIPORISC").asString();
     const QString despFin =
         Anno.toInt() >= 2016 ? testo(riga("IDDESPFIN").asString()) : QStringLiteral("NULL");
+    // The assessment detail's number, or another when an earlier line of the order has it (two
+    // lines of one debtor share the assessment detail).
+    S.NumDettRev = S.numeroDettaglioOrdine(S.NumDettAcc);
     esegui({insert(QStringLiteral("INSERT INTO CFDETTREVERSALI (IDREV, NUMDETTREV, DTAMOV, IDACC, "
                                   "NUMDETTACC, IDATTO, OGGETTO, CODCDR, IMPINI, FLSELRIT, "
                                   "IDTIPORISC, IDDESPFIN) VALUES ("),
-                   {intero(S.IdRev), S.NumDettAcc, data(oggi), S.IdAcc, S.NumDettAcc,
+                   {intero(S.IdRev), S.NumDettRev, data(oggi), S.IdAcc, S.NumDettAcc,
                     intero(S.IdAtto), testo(oggettoRiga()), QStringLiteral("0"),
                     importo(riga("Importo")), QStringLiteral("'N'"), tipoRisc, despFin})});
 }

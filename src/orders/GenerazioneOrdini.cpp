@@ -241,9 +241,11 @@ void GenerazioneOrdini::decidiNuovoOrdine(bool primaRiga)
                                riga("ImpAcc").asString()};
     S.NuovoOrdine = primaRiga || !multiplo() || chiave[0] != S.ChiavePrec[0] ||
                     chiave[1] != S.ChiavePrec[1] || chiave[2] != S.ChiavePrec[2];
-    if (S.NuovoOrdine)
+    if (S.NuovoOrdine) {
         for (int i = 0; i < 3; ++i)
             S.ChiavePrec[i] = chiave[i];
+        S.apriOrdine();
+    }
 }
 
 void GenerazioneOrdini::elaboraRighe(int& processed)

@@ -389,6 +389,99 @@ private slots:
         QCOMPARE(env.value("SELECT impini FROM cfmandati WHERE idmand = 4"), QString("150.0000"));
     }
 
+    // Details of one order never share a number: the settlement detail keeps its usual number
+    // ("1" for the line opening the order, otherwise the commitment detail's) when no earlier
+    // detail of the same order has it, otherwise it takes the order's highest number plus one;
+    // the order detail, its link and the withholding follow it. The commitment details are
+    // numbered and increased as usual. Commitment 6 of 2024 has details of the generation act:
+    // 1 ROSSI (112), 2 DOPPIA (13), 4 ELETTRA (12). Lines: "commitment|creditor|name|amount|
+    // withholding", all in one "Multiplo" group.
+    void detailNumbersUniqueInTheOrder_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("lastOrder");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("dettLiq");  // idliq|numdettliq|idimp|numdettimp|impini
+        QTest::addColumn<QString>("dettMand"); // idmand|numdettmand|idliq|numdettliq|impini
+        QTest::addColumn<QString>("rit");      // idmand|numdettmand|importo|the detail's impini
+        QTest::addColumn<QString>("dettImp");  // idimp|numdettimp|idcreddeb|impini
+        QTest::addColumn<QString>("manRev");
+        QTest::newRow("a later line on commitment detail 1")
+            << QStringList{"6|12|A ELETTRA|100|", "6|112|B ROSSI|50|10", "6|13|C DOPPIA|30|",
+                           "6|21|D NERI|20|"}
+            << 2 << "200"
+            << "4|1|202|4|100.0000;4|2|202|1|50.0000;4|3|202|2|30.0000;4|5|202|5|20.0000"
+            << "4|1|4|1|100.0000;4|2|4|2|50.0000;4|3|4|3|30.0000;4|5|4|5|20.0000"
+            << "4|2|10.0000|50.0000"
+            << "202|1|112|1050.0000;202|2|13|1030.0000;202|4|12|1100.0000;202|5|21|20.0000"
+            << "1=2 2= 3= 4=";
+        QTest::newRow("three lines of one creditor")
+            << QStringList{"6|12|ELETTRA 1|100|", "6|12|ELETTRA 2|50|5", "6|12|ELETTRA 3|20|2"} << 2
+            << "170"
+            << "4|1|202|4|100.0000;4|4|202|4|50.0000;4|5|202|4|20.0000"
+            << "4|1|4|1|100.0000;4|4|4|4|50.0000;4|5|4|5|20.0000"
+            << "4|4|5.0000|50.0000;4|5|2.0000|20.0000"
+            << "202|1|112|1000.0000;202|2|13|1000.0000;202|4|12|1170.0000"
+            << "1=2 2= 3=";
+        QTest::newRow("numbers start again with each order")
+            << QStringList{"5|112|A ROSSI|40|", "6|112|B ROSSI|50|", "6|112|C ROSSI|30|3"} << 3
+            << "120"
+            << "4|1|201|2|40.0000;5|1|202|1|50.0000;5|2|202|1|30.0000"
+            << "4|1|4|1|40.0000;5|1|5|1|50.0000;5|2|5|2|30.0000"
+            << "5|2|3.0000|30.0000"
+            << "201|2|112|40.0000;202|1|112|1080.0000;202|2|13|1000.0000;202|4|12|1000.0000"
+            << "1=2 2=3 3=";
+    }
+    void detailNumbersUniqueInTheOrder()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, lastOrder);
+        QFETCH(QString, total);
+        QFETCH(QString, dettLiq);
+        QFETCH(QString, dettMand);
+        QFETCH(QString, rit);
+        QFETCH(QString, dettImp);
+        QFETCH(QString, manRev);
+        TestServer::superExec(
+            env.database,
+            "INSERT INTO cftipiatto VALUES (-3, 'Retribuzione A', 'N');"
+            "INSERT INTO cfatti (idatto, idtipoatto, oggetto, dtaesec) VALUES (9, -3, "
+            "'Retribuzione A', '2024-01-01');"
+            "INSERT INTO cfimpegni VALUES (202, 2024, 6, '2024-01-10', 1, 'Stipendi 2024', 1, "
+            "101, 9000);"
+            "INSERT INTO cfdettimpegni VALUES "
+            "(202, 1, '2024-01-10', 9, 'Rossi', 1, 112, 1000, 'U1030205004'),"
+            "(202, 2, '2024-01-10', 9, 'Doppia', 1, 13, 1000, 'U1030205004'),"
+            "(202, 4, '2024-01-10', 9, 'Elettra', 1, 12, 1000, 'U1030205004')");
+        env.group(1, "STIP", "U", "", true);
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList f = lines[i].split('|');
+            QVariantMap l = line(f[1].toInt(), f[2], f[3]);
+            l["ImpAcc"] = f[0].toInt();
+            if (!f[4].isEmpty()) {
+                l["Ritenute"] = f[4];
+                l["TipoRit"] = 1;
+            }
+            env.line(1, i + 1, l);
+        }
+        runYes(1, question("Creati i mandati da ", 2, lastOrder, total));
+        QCOMPARE(env.rows({"idliq", "numdettliq", "idimp", "numdettimp", "impini"},
+                          "FROM cfdettliquidazioni WHERE idliq > 3 ORDER BY idliq, numdettliq"),
+                 dettLiq);
+        QCOMPARE(env.rows({"idmand", "numdettmand", "idliq", "numdettliq", "impini"},
+                          "FROM cfdettmandati ORDER BY idmand, numdettmand"),
+                 dettMand);
+        QCOMPARE(env.rows({"idmand", "numdettmand", "importo",
+                           "(SELECT impini FROM cfdettmandati m WHERE m.idmand = r.idmand "
+                           "AND m.numdettmand = r.numdettmand)"},
+                          "FROM cfdettrit ORDER BY idmand, numdettmand"),
+                 rit);
+        QCOMPARE(env.rows({"idimp", "numdettimp", "idcreddeb", "impini"},
+                          "FROM cfdettimpegni WHERE idatto = 9 ORDER BY idimp, numdettimp"),
+                 dettImp);
+        QCOMPARE(env.manRev(1), manRev);
+    }
+
     // F24, withholdings, optional codes, the due date and the classification by year.
     void orderDetailCodes_data()
     {

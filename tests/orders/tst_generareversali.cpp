@@ -123,6 +123,42 @@ private slots:
         QCOMPARE(env.groupDate(1), QString("2024-03-15 00:00:00"));
     }
 
+    // Two lines of one debtor share its assessment detail. In one "Multiplo" order the second
+    // line's order detail cannot take that detail's number again (the order's key would refuse
+    // it): it takes the order's highest number plus one, and so does a later detail whose number
+    // is taken by then; the assessment details are numbered and increased as usual. One order
+    // per line: every order detail keeps its assessment detail's number.
+    void oneDebtorTwiceInAGroup_data()
+    {
+        QTest::addColumn<bool>("multiplo");
+        QTest::addColumn<QString>("dettRev"); // idrev|numdettrev|idacc|numdettacc|impini
+        QTest::addColumn<QString>("manRev");
+        QTest::newRow("Multiplo") << true
+                                  << "2|2|301|2|100.0000;2|3|301|2|50.0000;2|4|301|3|30.0000"
+                                  << "1=2 2=2 3=2";
+        QTest::newRow("one order per line")
+            << false << "2|2|301|2|100.0000;3|2|301|2|50.0000;4|3|301|3|30.0000"
+            << "1=2 2=3 3=4";
+    }
+    void oneDebtorTwiceInAGroup()
+    {
+        QFETCH(bool, multiplo);
+        QFETCH(QString, dettRev);
+        QFETCH(QString, manRev);
+        env.group(1, "FITTI", "E", "", multiplo);
+        env.line(1, 1, line(20, "A BIANCHI 1", "100"));
+        env.line(1, 2, line(20, "A BIANCHI 2", "50"));
+        env.line(1, 3, line(21, "B NERI", "30"));
+        runYes(1, question("Create le reversali da ", 2, multiplo ? 2 : 4, "180"));
+        QCOMPARE(env.rows({"idrev", "numdettrev", "idacc", "numdettacc", "impini"},
+                          "FROM cfdettreversali ORDER BY idrev, numdettrev"),
+                 dettRev);
+        QCOMPARE(env.rows({"numdettacc", "idcreddeb", "impini"},
+                          "FROM cfdettaccertamenti WHERE idatto = 2 ORDER BY numdettacc"),
+                 QString("2|20|150.0000;3|21|30.0000"));
+        QCOMPARE(env.manRev(1), manRev);
+    }
+
     // A line without an assessment number: the assessment is created in the working year with
     // the next number and the generation act; a second run adds to the debtor's detail.
     void newAssessmentAndAGrowingDetail()
