@@ -53,7 +53,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     toolbar->setIconSize(QSize(20, 20));
     auto add = [&](const QString& name, const QString& text, const QKeySequence& key,
                    void (ReportPreview::*slot)(), QStyle::StandardPixmap icon) {
-        QAction* a = addAction(name, text, key, slot, int(icon));
+        QAction* a = makeAction(name, text, key, slot, int(icon));
         toolbar->addAction(a);
         a->setToolTip(key.isEmpty() ? text
                                     : text + QStringLiteral(" (") +
@@ -116,7 +116,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
         m_findBox->setFocus();
         m_findBox->selectAll();
     });
-    QDialog::addAction(focusFind);
+    addAction(focusFind);
     QAction* outlineAction = add(QStringLiteral("actOutline"), QStringLiteral("Struttura"),
                                  QKeySequence(), nullptr, QStyle::SP_FileDialogListView);
     outlineAction->setCheckable(true);
@@ -172,8 +172,8 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
 
 ReportPreview::~ReportPreview() = default;
 
-QAction* ReportPreview::addAction(const QString& name, const QString& text, const QKeySequence& key,
-                                  void (ReportPreview::*slot)(), int icon)
+QAction* ReportPreview::makeAction(const QString& name, const QString& text,
+                                   const QKeySequence& key, void (ReportPreview::*slot)(), int icon)
 {
     auto* a = new QAction(text, this);
     a->setObjectName(name);

@@ -90,8 +90,8 @@ protected:
 
 private:
     enum class Fit { None, Width, Page };
-    QAction* addAction(const QString& name, const QString& text, const QKeySequence& key,
-                       void (ReportPreview::*slot)(), int icon = -1);
+    QAction* makeAction(const QString& name, const QString& text, const QKeySequence& key,
+                        void (ReportPreview::*slot)(), int icon = -1);
     void buildOutline();
     void showPage(int page, double yMm = -1);
     void applyFit();
