@@ -289,6 +289,30 @@ private slots:
         QCOMPARE(c.duplica, c.gestione);
     }
 
+    void lineCaptionAndNavigatorCrossLocking()
+    {
+        openYear("2017");
+        YearFiles::insertGroup(m_dm->acAccess, 1, "G1", "U");
+        YearFiles::insertLines(m_dm->acAccess, 1, 3);
+        QStringList captions;
+        QList<bool> groupNav, lineNav;
+        connect(m_main.get(), &MainModel::lineCaptionChanged, this, [&](const QString& c) { captions << c; });
+        connect(m_main.get(), &MainModel::groupNavigatorEnabled, this, [&](bool on) { groupNav << on; });
+        connect(m_main.get(), &MainModel::lineNavigatorEnabled, this, [&](bool on) { lineNav << on; });
+        m_main->qGruppi.requery();
+        QCOMPARE(captions.last(), QString("Dettaglio n. 1"));
+        m_main->qDettagli.last();
+        QCOMPARE(captions.last(), QString("Dettaglio n. 3"));
+        m_main->qDettagli.edit();
+        QCOMPARE(groupNav.last(), false);
+        m_main->qDettagli.cancel();
+        QCOMPARE(groupNav.last(), true);
+        m_main->qGruppi.edit();
+        QCOMPARE(lineNav.last(), false);
+        m_main->qGruppi.cancel();
+        QCOMPARE(lineNav.last(), true);
+    }
+
     void reReadingTheGroupsKeepsTheCurrentOne()
     {
         openYear("2017");
