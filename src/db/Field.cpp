@@ -16,12 +16,15 @@ QVariant Field::value() const { return m_owner->currentValue(m_index); }
 
 bool Field::isNull() const { return value().isNull(); }
 
-QString Field::asString() const
+QString Field::asString() const { return plainText(value(), m_type.type); }
+
+QString Field::displayText() const { return displayText(value(), m_type.type, m_displayFormat); }
+
+QString Field::plainText(const QVariant& v, FieldType type)
 {
-    const QVariant v = value();
-    if (v.isNull())
+    if (v.isNull() || !v.isValid())
         return QString();
-    switch (m_type.type) {
+    switch (type) {
     case FieldType::Currency:
         return v.value<Currency>().plain();
     case FieldType::Float: {
@@ -54,18 +57,20 @@ QString Field::asString() const
     }
 }
 
-QString Field::displayText() const
+QString Field::displayText(const QVariant& v, FieldType type, const QString& format)
 {
-    if (isNull())
+    if (v.isNull() || !v.isValid())
         return QString();
-    if (!m_displayFormat.isEmpty() &&
-        (m_type.type == FieldType::Currency || m_type.type == FieldType::Float)) {
-        if (m_displayFormat.contains(QStringLiteral(".00")))
-            return asCurrency().display();
+    const bool amount = format.contains(QStringLiteral(".00"));
+    if (amount && type == FieldType::Currency)
+        return v.value<Currency>().display();
+    if (amount && type == FieldType::Float) {
+        if (const auto c = Currency::fromDecimalText(v.toString()))
+            return c->display();
     }
-    if (m_type.type == FieldType::Date)
-        return value().toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    return asString();
+    if (type == FieldType::Date)
+        return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    return plainText(v, type);
 }
 
 qint64 Field::asInteger() const

@@ -44,6 +44,9 @@ public:
     QString asString() const;
     // The text shown by grids and edits (the display format applied).
     QString displayText() const;
+    // The same texts for any value of a type (grids show rows other than the current one).
+    static QString plainText(const QVariant& v, FieldType type);
+    static QString displayText(const QVariant& v, FieldType type, const QString& format);
     qint64 asInteger() const;
     Currency asCurrency() const;
     QDateTime asDateTime() const;

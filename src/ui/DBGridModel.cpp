@@ -84,31 +84,7 @@ Field* DBGridModel::fieldOf(int column) const
 
 QString DBGridModel::displayText(const QVariant& value, const Field& field, const QString& format)
 {
-    if (value.isNull() || !value.isValid())
-        return QString();
-    const QString fmt = format.isEmpty() ? field.displayFormat() : format;
-    const bool amountFormat = fmt.contains(QStringLiteral(".00"));
-    switch (field.type()) {
-    case FieldType::Currency: {
-        const Currency c = value.value<Currency>();
-        return amountFormat ? c.display() : c.plain();
-    }
-    case FieldType::Float: {
-        const auto c = Currency::fromDecimalText(value.toString());
-        if (c && amountFormat)
-            return c->display();
-        if (c && c->statement() == value.toString())
-            return c->plain();
-        QString s = value.toString();
-        return s.replace(u'.', QLocale().decimalPoint());
-    }
-    case FieldType::Date:
-        return value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    case FieldType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return value.toString();
-    }
+    return Field::displayText(value, field.type(), format.isEmpty() ? field.displayFormat() : format);
 }
 
 QVariant DBGridModel::data(const QModelIndex& index, int role) const
