@@ -2,11 +2,12 @@
 // and their parameters, creditor and chapter look-ups, the counters and finders of the runs,
 // the line validation, the lookup dialogs with their rebuilt lines, the editor's lists, the
 // maintenance queries, the authority's options and the connection registry. Each statement is
-// written here exactly as the program holds it (lines joined by line breaks) and runs through
+// written exactly as the program holds it (lines joined by line breaks) and runs through
 // Session::execute as the program's user on a fresh database with a small fixture.
 
 #include "SchemaTestSupport.h"
 #include "db/Errors.h"
+#include "orders/ElaboraStatements.h"
 
 #include <QtTest>
 
@@ -15,88 +16,25 @@ using namespace SchemaTest;
 namespace
 {
 
+// The check statements are the program's own texts, so what is proven here is what it sends.
 QString qDispNew(const QString& table)
 {
-    return lines({"select", "  stanzini +", "  varaum -", "  vardim -",
-                  "  NVL((select sum(impini) from " + table + " join cfcapitolipeg cfcp on " +
-                      table + ".idcapitolo = cfcp.idcapitolo",
-                  "   where " + table + ".eser = cfcapitolipeg.eser and " + table +
-                      ".idcapitolo = cfcapitolipeg.idcapitolo), 0) as impini",
-                  "from cfcapitolipeg",
-                  "where eser = :Anno and cap = :Cap and ueb = :Ueb and art = :Art and FLCOPFPLUR "
-                  "= :FlCop"});
+    return lines(table == QLatin1String("cfimpegni") ? ElaboraStatements::qDispNew()
+                                                     : ElaboraStatements::qDispNewE());
 }
 
-QString qFlCop()
-{
-    return lines({"SELECT DISTINCT cfcapitolipeg.idcapitolo, cfcapitolipeg.cap, cfcapitolipeg.art, "
-                  "cfcapitolipeg.ueb, cfcapitolipeg.FLCOPFPLUR, cfcapitolipeg.STANZINI",
-                  "FROM cfcapitolipeg",
-                  "JOIN cfimpegni ON cfcapitolipeg.idcapitolo = cfimpegni.idcapitolo",
-                  "JOIN cfdettimpegni ON cfimpegni.idimp = cfdettimpegni.idimp",
-                  "   WHERE cfcapitolipeg.eser = :Anno AND",
-                  "   cfdettimpegni.idcreddeb = :idcreddeb AND", "   cfcapitolipeg.ueb = :ueb AND",
-                  "   cfcapitolipeg.cap = :cap AND", "   cfcapitolipeg.art = :art"});
-}
+QString qFlCop() { return lines(ElaboraStatements::qFlCop()); }
 
-// The cash check, followed by the comment block that the program's text carries: an older,
-// correlated form of the query whose ":Anno"-like words must not count as parameters.
-QString qDispCassa()
-{
-    return lines({
-        "SELECT",
-        "  Somma -",
-        "  NVL((select SUM(DISTINCT cfmandati.impini) FROM cfmandati",
-        "    JOIN cfliqmand ON cfmandati.idmand = cfliqmand.idmand",
-        "    JOIN cfimpliq ON cfliqmand.idliq = cfimpliq.idliq",
-        "    JOIN cfimpegni ON cfimpliq.idimp = cfimpegni.idimp",
-        "    JOIN cfcapitolipeg cfp ON cfimpegni.idcapitolo = cfp.idcapitolo",
-        "    WHERE cfmandati.eser = cfp_main.eser AND cfp.app = 'S' AND substr(cfp.ueb118, 1, 5) = "
-        "sub_ueb118), 0) AS impcassa",
-        "FROM",
-        "  (SELECT eser, SUM(impcassa + varaumcas - vardimcas) AS Somma, "
-        "substr(cfcapitolipeg.ueb118, 1, 5) AS sub_ueb118",
-        "   FROM cfcapitolipeg",
-        "   WHERE cfcapitolipeg.App = 'S' AND cfcapitolipeg.eser = :Anno AND "
-        "substr(cfcapitolipeg.ueb118, 1, 5) = :Ueb118",
-        "   AND cfcapitolipeg.FLCOPFPLUR = :FlCop",
-        "   GROUP BY eser, substr(cfcapitolipeg.ueb118, 1, 5)) cfp_main",
-        "/*",
-        "diversamente da quella sopra questa query funziona solo con oracle 10:",
-        "SELECT",
-        "  SUM(cfcapitolipeg.impcassa + cfcapitolipeg.varaumcas - cfcapitolipeg.vardimcas) -",
-        "  NVL((select SUM(DISTINCT cfmandati.impini) FROM cfmandati",
-        "    JOIN cfliqmand ON cfmandati.idmand = cfliqmand.idmand",
-        "    JOIN cfimpliq ON cfliqmand.idliq = cfimpliq.idliq",
-        "    JOIN cfimpegni ON cfimpliq.idimp = cfimpegni.idimp",
-        "    JOIN cfcapitolipeg cfp ON cfimpegni.idcapitolo = cfp.idcapitolo",
-        "    WHERE cfmandati.eser = :Anno AND cfp.app = 'S' AND substr(cfp.ueb118, 1, 5) = "
-        ":Ueb118), 0) AS impcassa",
-        "FROM cfcapitolipeg",
-        "WHERE cfcapitolipeg.App = 'S' AND cfcapitolipeg.eser = :Anno AND "
-        "substr(cfcapitolipeg.ueb118, 1, 5) = :Ueb118",
-        "AND cfcapitolipeg.FLCOPFPLUR = :FlCop AND cfcapitolipeg.eser >= :EserPrec",
-        "*/",
-    });
-}
+QString qDispCassa() { return lines(ElaboraStatements::qDispCassa()); }
 
 QString dispImpegno(const QString& anno, const QString& numero)
 {
-    return lines({"SELECT cfimpegni.impini - SUM(NVL(cfdettimpegni.impini, 0)) AS Disp",
-                  "FROM cfdettimpegni",
-                  "RIGHT OUTER JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
-                  "WHERE cfimpegni.eser = " + anno, "AND cfimpegni.numimp = " + numero,
-                  "GROUP BY cfimpegni.impini"});
+    return lines(ElaboraStatements::dispImpegno(anno.toLongLong(), numero.toLongLong()));
 }
 
 QString dispAccertamento(const QString& anno, const QString& numero)
 {
-    return lines({"SELECT cfaccertamenti.impini - SUM(NVL(cfdettaccertamenti.impini, 0)) AS Disp",
-                  "FROM cfdettaccertamenti",
-                  "RIGHT OUTER JOIN cfaccertamenti ON cfdettaccertamenti.idacc = "
-                  "cfaccertamenti.idacc",
-                  "WHERE cfaccertamenti.eser = " + anno, "AND cfaccertamenti.numacc = " + numero,
-                  "GROUP BY cfaccertamenti.impini"});
+    return lines(ElaboraStatements::dispAccertamento(anno.toLongLong(), numero.toLongLong()));
 }
 
 // Lookup dialogs: their statements with the lines rebuilt from the search text t as the
