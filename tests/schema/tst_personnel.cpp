@@ -4,6 +4,8 @@
 
 #include "PersonnelTexts.h"
 #include "SchemaTestSupport.h"
+#include "editor/LookupEntry.h"
+#include "editor/LookupStatement.h"
 
 #include <QtTest>
 
@@ -57,32 +59,29 @@ INSERT INTO gpfisced (idrelab, idrrlav, codtipotass, impimpostanetta) VALUES
   (3, 1, 'N', -999);
 )SQL";
 
-QString qReparti(int tag, const QString& t)
+// The two personnel look-ups as the program sends them: their lines rebuilt on showing (by the
+// dialog's tag) and from the search text, with the parameters they bind.
+LookupStatement lookup(const LookupEntry& entry, int tag, const QString& t)
 {
-    return lines(
-        {"SELECT DISTINCT",
-         tag == 1 ? "CAST(0 AS smallint) as idrcdc," : "CAST(gplcdc.idrcdc AS smallint) AS idrcdc,",
-         "gpsocced.idrcontrib,",
-         tag == 1 ? "gpcontrib.descontrib AS Contributo"
-                  : "gplcdc.DESCDC || ' ' || gpcontrib.descontrib AS Contributo",
-         "FROM", "gpsocced",
-         "LEFT OUTER JOIN gpcontabpers ON gpsocced.idrrlav = gpcontabpers.idrrlav",
-         "INNER JOIN gplcdc ON gpcontabpers.idrcdc = gplcdc.idrcdc",
-         "INNER JOIN gpcontrib ON gpsocced.idrcontrib = gpcontrib.idrcontrib", "WHERE",
-         tag == 1 ? "" : "gpsocced.codtiposociale = 'E' AND",
-         "(UPPER(gplcdc.DESCDC || ' ' || gpcontrib.descontrib) like '%" + t + "%')", "ORDER BY",
-         "IDRCDC, IDRCONTRIB"});
+    LookupState s;
+    s.tag = tag;
+    s.searchText = t;
+    return LookupStatements::build(entry, s);
 }
 
-QString qVoci(int tag, const QString& t)
+QVariantMap paramsOf(const LookupStatement& st)
 {
-    bool ok = false;
-    const bool code = t.toInt(&ok) > 0 && ok;
-    return lines({"SELECT", "codvoce,", "desvoce", "FROM", "gpvoce", "WHERE",
-                  "codcolonna = :CodColonna AND",
-                  tag == 1 ? "CODVOCE in (15005, 15006, 18026, 18027, 18028, 18029) AND" : "",
-                  code ? "(codvoce like '%" + t + "%')" : "UPPER(desvoce) like '%" + t + "%'",
-                  "ORDER BY", "desvoce"});
+    QVariantMap params;
+    for (const auto& p : st.params)
+        params.insert(p.first, p.second);
+    return params;
+}
+
+void lookupRow(const char* name, const LookupEntry& entry, int tag, const QString& t,
+               const QStringList& columns, const Rows& rows)
+{
+    const LookupStatement st = lookup(entry, tag, t);
+    QTest::newRow(name) << st.text() << paramsOf(st) << columns << rows;
 }
 
 } // namespace
@@ -194,31 +193,26 @@ private slots:
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<Rows>("rows");
         const QStringList reparti{"idrcdc", "idrcontrib", "contributo"};
-        QTest::newRow("TfReparti employer shares") << qReparti(0, "") << QVariantMap() << reparti
-                                                   << Rows{{"1", "1", "SEGRETERIA CPDEL"},
-                                                           {"1", "2", "SEGRETERIA TFS"},
-                                                           {"2", "1", "RAGIONERIA CPDEL"}};
-        QTest::newRow("TfReparti search")
-            << qReparti(0, "TFS") << QVariantMap() << reparti << Rows{{"1", "2", "SEGRETERIA TFS"}};
-        QTest::newRow("TfReparti by contribution only")
-            << qReparti(1, "") << QVariantMap() << reparti
-            << Rows{{"0", "1", "CPDEL"}, {"0", "2", "TFS"}};
-        QTest::newRow("TfReparti a number searches the text")
-            << qReparti(0, "1") << QVariantMap() << reparti << Rows{};
+        const auto& tfReparti = LookupEntries::TfReparti();
+        const auto& tfVoci = LookupEntries::TfVoci();
+        lookupRow("TfReparti employer shares", tfReparti, 0, "", reparti,
+                  {{"1", "1", "SEGRETERIA CPDEL"},
+                   {"1", "2", "SEGRETERIA TFS"},
+                   {"2", "1", "RAGIONERIA CPDEL"}});
+        lookupRow("TfReparti search", tfReparti, 0, "TFS", reparti, {{"1", "2", "SEGRETERIA TFS"}});
+        lookupRow("TfReparti by contribution only", tfReparti, 1, "", reparti,
+                  {{"0", "1", "CPDEL"}, {"0", "2", "TFS"}});
+        lookupRow("TfReparti a number searches the text", tfReparti, 0, "1", reparti, {});
         const QStringList voci{"codvoce", "desvoce"};
-        QTest::newRow("TfVoci tax-return items")
-            << qVoci(1, "") << QVariantMap{{"CodColonna", "C"}} << voci
-            << Rows{{"18026", "RIMBORSO ADDIZIONALE COMUNALE 730"},
-                    {"15005", "RIMBORSO IRPEF 730"}};
-        QTest::newRow("TfVoci tax-return item by code")
-            << qVoci(1, "150") << QVariantMap{{"CodColonna", "C"}} << voci
-            << Rows{{"15005", "RIMBORSO IRPEF 730"}};
-        QTest::newRow("TfVoci deductions")
-            << qVoci(0, "") << QVariantMap{{"CodColonna", "T"}} << voci
-            << Rows{{"20001", "CESSIONE DEL QUINTO"}, {"20010", "QUOTA SINDACALE"}};
-        QTest::newRow("TfVoci deduction by text")
-            << qVoci(0, "QUOTA") << QVariantMap{{"CodColonna", "T"}} << voci
-            << Rows{{"20010", "QUOTA SINDACALE"}};
+        lookupRow(
+            "TfVoci tax-return items", tfVoci, 1, "", voci,
+            {{"18026", "RIMBORSO ADDIZIONALE COMUNALE 730"}, {"15005", "RIMBORSO IRPEF 730"}});
+        lookupRow("TfVoci tax-return item by code", tfVoci, 1, "150", voci,
+                  {{"15005", "RIMBORSO IRPEF 730"}});
+        lookupRow("TfVoci deductions", tfVoci, 0, "", voci,
+                  {{"20001", "CESSIONE DEL QUINTO"}, {"20010", "QUOTA SINDACALE"}});
+        lookupRow("TfVoci deduction by text", tfVoci, 0, "QUOTA", voci,
+                  {{"20010", "QUOTA SINDACALE"}});
     }
 
     void lookups()

@@ -7,6 +7,8 @@
 
 #include "SchemaTestSupport.h"
 #include "db/Errors.h"
+#include "editor/LookupEntry.h"
+#include "editor/LookupStatement.h"
 #include "orders/ElaboraStatements.h"
 
 #include <QtTest>
@@ -23,9 +25,15 @@ QString qDispNew(const QString& table)
                                                      : ElaboraStatements::qDispNewE());
 }
 
-QString qFlCop() { return lines(ElaboraStatements::qFlCop()); }
+QString qFlCop()
+{
+    return lines(ElaboraStatements::qFlCop());
+}
 
-QString qDispCassa() { return lines(ElaboraStatements::qDispCassa()); }
+QString qDispCassa()
+{
+    return lines(ElaboraStatements::qDispCassa());
+}
 
 QString dispImpegno(const QString& anno, const QString& numero)
 {
@@ -37,94 +45,40 @@ QString dispAccertamento(const QString& anno, const QString& numero)
     return lines(ElaboraStatements::dispAccertamento(anno.toLongLong(), numero.toLongLong()));
 }
 
-// Lookup dialogs: their statements with the lines rebuilt from the search text t as the
-// dialogs rebuild them.
-bool positiveInteger(const QString& t)
+// Lookup dialogs: the program's own statements with their lines rebuilt from the dialog's state
+// (search text, inputs, the group and line it reads), as the dialogs send them.
+LookupState cerca(const QString& tipo, const QString& t)
 {
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    return ok && n > 0;
+    LookupState s;
+    s.tipo = tipo;
+    s.searchText = t;
+    return s;
 }
 
-QString qAnagrafica(const QString& t)
+LookupState searchFor(const QString& t)
 {
-    const bool numeric = positiveInteger(t);
-    const QString condition = numeric
-                                  ? "(idcreddeb like '%" + t + "%')"
-                                  : "(Upper(ragsoc) like '%" + t +
-                                        "%' OR Upper(cognome || ' ' || nome) like '%" + t + "%')";
-    return lines({"SELECT",
-                  "idcreddeb,",
-                  "case",
-                  "when fltiposogg in ('G', 'D') then ragsoc",
-                  "else Trim(cognome || ' ' || nome)",
-                  "end AS Nominativo,",
-                  "dtanas,",
-                  "codfisc,",
-                  "indirizzo,",
-                  "indattivo",
-                  "FROM",
-                  "cfanagrcreddeb",
-                  "WHERE",
-                  condition,
-                  "and indattivo = 'S'",
-                  "and fltiposogg in ('G', 'F', 'D')",
-                  "and (ragsoc is not null or cognome || nome is not null)",
-                  "and (flcreddeb = 'E' or flcreddeb = :Tipo)",
-                  "ORDER BY",
-                  numeric ? "idcreddeb" : "Nominativo"});
+    return cerca(QString(), t);
 }
 
-QString codeOrText(const QString& code, const QString& description, const QString& t)
+LookupState pianoF(const QString& tipoGruppo, const QString& ueb118, const QString& t)
 {
-    return positiveInteger(t) ? "(" + code + " like '%" + t + "%')"
-                              : "UPPER(" + description + ") like '%" + t + "%'";
+    LookupState s;
+    s.tipoGruppo = tipoGruppo;
+    s.ueb118 = ueb118;
+    s.searchText = t;
+    return s;
 }
 
-QString qSiope(const QString& tipo, const QString& t)
+// TfPeg with the active search field (-1: none yet) holding `t`, sorted by UEB (0) or UEB118 (1).
+LookupState peg(const QString& app, int field, const QString& t, int sort = 0)
 {
-    return lines({"SELECT", "codgest,", "desgest", "FROM", "cfcodgest" + tipo, "WHERE",
-                  codeOrText("codgest", "desgest", t), "ORDER BY", "desgest"});
-}
-
-QString qTipiRit(const QString& t)
-{
-    return lines({"SELECT", "idtiporit,", "destiporit", "FROM", "cftipiritenute", "WHERE",
-                  codeOrText("idtiporit", "destiporit", t), "ORDER BY", "destiporit"});
-}
-
-QString qTipiRisc(const QString& t)
-{
-    return lines({"SELECT", "idtiporisc,", "destiporisc", "FROM", "cftipiriscossione", "WHERE",
-                  codeOrText("idtiporisc", "destiporisc", t), "ORDER BY", "destiporisc"});
-}
-
-QString qPianoF(const QString& t)
-{
-    return lines({"SELECT", "iddespfin,", "des", "FROM", "cfdespianofin", "WHERE",
-                  "numlivello = 5 AND app = :Tipo AND iddespfin like :Filtro AND",
-                  codeOrText("iddespfin", "des", t), "ORDER BY", "des"});
-}
-
-// The financial-plan filter from a line's UEB118: "_" + title and macro-aggregate (expense,
-// characters 5 to 7) or title and typology (revenue, characters 1 to 3) + "%".
-QString pianoFilter(const QString& tipoGruppo, const QString& ueb118)
-{
-    if (tipoGruppo == "E")
-        return "_" + ueb118.mid(0, 1) + ueb118.mid(1, 2) + "%";
-    return "_" + ueb118.mid(4, 1) + ueb118.mid(5, 2) + "%";
-}
-
-QString qPeg(const QString& condition, const QString& sort)
-{
-    return lines({"SELECT", "ueb, ueb118,", "cfcapitolipeg.cap,",
-                  "cfcapitolipeg.art, CodGest, iddespfin, desanagrcap, FLCOPFPLUR, CODCDR, "
-                  "STANZINI as Stanziato",
-                  "FROM",
-                  "cfcapitolipeg LEFT OUTER JOIN cfanagraficacapitoli ON cfcapitolipeg.app = "
-                  "cfanagraficacapitoli.app AND cfcapitolipeg.cap = cfanagraficacapitoli.cap AND "
-                  "cfcapitolipeg.art = cfanagraficacapitoli.art",
-                  "WHERE", "eser = :Anno AND", "cfcapitolipeg.app = :App AND", condition, sort});
+    LookupState s;
+    s.anno = QStringLiteral("2024");
+    s.app = app;
+    s.pegField = field;
+    s.searchText = t;
+    s.pegSort = sort;
+    return s;
 }
 
 QString budgetCodeCheck(const QString& app, const QString& column, const QString& code)
@@ -173,6 +127,17 @@ class TestStatements : public QObject
                     int count = kCompareRows)
     {
         QTest::newRow(name) << sql << params << columns << rows << ordered << count;
+    }
+
+    // A lookup dialog's statement in a given state, with the parameters it binds.
+    static void lookupRow(const char* name, const LookupEntry& entry, const LookupState& state,
+                          const QStringList& columns, const Rows& rows, bool ordered = true)
+    {
+        const LookupStatement st = LookupStatements::build(entry, state);
+        QVariantMap params;
+        for (const auto& p : st.params)
+            params.insert(p.first, p.second);
+        row(name, st.text(), params, columns, rows, ordered);
     }
 
 private slots:
@@ -391,51 +356,52 @@ private slots:
         const QStringList farmacia{"7", "FARMACIA DELL'OSPEDALE", "NULL", "NULL", "NULL", "S"};
         const QStringList verdi{"41", "VERDI IDRAULICA", "NULL", "NULL", "NULL", "S"};
         const QStringList bianchi{"20", "BIANCHI LUCIA", "NULL", "NULL", "NULL", "S"};
-        row("TfCerca code 12", qAnagrafica("12"), {{"Tipo", "C"}}, anagraficaColumns,
-            {elettra, rossi});
-        row("TfCerca name FARMACIA, creditors", qAnagrafica("FARMACIA"), {{"Tipo", "C"}},
-            anagraficaColumns, {farmacia});
-        row("TfCerca name FARMACIA, debtors", qAnagrafica("FARMACIA"), {{"Tipo", "D"}},
-            anagraficaColumns, {farmacia});
-        row("TfCerca all creditors", qAnagrafica(""), {{"Tipo", "C"}}, anagraficaColumns,
-            {elettra, farmacia, rossi, verdi});
-        row("TfCerca all debtors", qAnagrafica(""), {{"Tipo", "D"}}, anagraficaColumns,
-            {bianchi, farmacia});
-        row("TfCerca surname and name", qAnagrafica("ROSSI M"), {{"Tipo", "C"}}, anagraficaColumns,
-            {rossi});
-        row("TfCerca 0 searches names", qAnagrafica("0"), {{"Tipo", "C"}}, anagraficaColumns, {});
-        row("TfCerca 12A searches names", qAnagrafica("12A"), {{"Tipo", "C"}}, anagraficaColumns,
-            {});
+        lookupRow("TfCerca code 12", LookupEntries::TfCerca(), cerca("C", "12"), anagraficaColumns,
+                  {elettra, rossi});
+        lookupRow("TfCerca name FARMACIA, creditors", LookupEntries::TfCerca(),
+                  cerca("C", "FARMACIA"), anagraficaColumns, {farmacia});
+        lookupRow("TfCerca name FARMACIA, debtors", LookupEntries::TfCerca(),
+                  cerca("D", "FARMACIA"), anagraficaColumns, {farmacia});
+        lookupRow("TfCerca all creditors", LookupEntries::TfCerca(), cerca("C", ""),
+                  anagraficaColumns, {elettra, farmacia, rossi, verdi});
+        lookupRow("TfCerca all debtors", LookupEntries::TfCerca(), cerca("D", ""),
+                  anagraficaColumns, {bianchi, farmacia});
+        lookupRow("TfCerca surname and name", LookupEntries::TfCerca(), cerca("C", "ROSSI M"),
+                  anagraficaColumns, {rossi});
+        lookupRow("TfCerca 0 searches names", LookupEntries::TfCerca(), cerca("C", "0"),
+                  anagraficaColumns, {});
+        lookupRow("TfCerca 12A searches names", LookupEntries::TfCerca(), cerca("C", "12A"),
+                  anagraficaColumns, {});
 
-        row("TfSiope expense by code", qSiope("s", "131"), {}, {"codgest", "desgest"},
-            {{"1312", "Utenze e canoni per energia elettrica"},
-             {"1311", "Utenze e canoni per telefonia"}});
-        row("TfSiope expense by text", qSiope("s", "TELEFONIA"), {}, {"codgest", "desgest"},
-            {{"1311", "Utenze e canoni per telefonia"}});
-        row("TfSiope revenue", qSiope("e", ""), {}, {"codgest", "desgest"},
-            {{"3202", "Fitti attivi di fabbricati"}});
-        row("TfTipiRit by code", qTipiRit("1"), {}, {"idtiporit", "destiporit"},
-            {{"1", "IRPEF LAVORO DIPENDENTE"}, {"12", "SPLIT PAYMENT IVA"}});
-        row("TfTipiRit by text", qTipiRit("ADDIZ"), {}, {"idtiporit", "destiporit"},
-            {{"2", "ADDIZIONALE REGIONALE"}});
-        row("TfTipiRisc by code", qTipiRisc("2"), {}, {"idtiporisc", "destiporisc"},
-            {{"2", "BONIFICO BANCARIO"}, {"12", "PAGOPA"}});
-        row("TfTipiRisc by text", qTipiRisc("CONT"), {}, {"idtiporisc", "destiporisc"},
-            {{"1", "CONTANTI"}});
-        row("TfPianoF expense line", qPianoF(""),
-            {{"Tipo", "S"}, {"Filtro", pianoFilter("U", "0102103")}}, {"iddespfin", "des"},
-            {{"U1030205004", "Energia elettrica"}, {"U1030205001", "Telefonia fissa"}});
-        row("TfPianoF by code", qPianoF("5001"),
-            {{"Tipo", "S"}, {"Filtro", pianoFilter("U", "0102103")}}, {"iddespfin", "des"},
-            {{"U1030205001", "Telefonia fissa"}});
-        row("TfPianoF line without UEB118", qPianoF(""),
-            {{"Tipo", "S"}, {"Filtro", pianoFilter("U", "")}}, {"iddespfin", "des"},
-            {{"U1030205004", "Energia elettrica"},
-             {"U1030205001", "Telefonia fissa"},
-             {"U1010101002", "Voci stipendiali"}});
-        row("TfPianoF revenue line", qPianoF(""),
-            {{"Tipo", "E"}, {"Filtro", pianoFilter("E", "3010301")}}, {"iddespfin", "des"},
-            {{"E3010301002", "Fitti di fabbricati a uso abitativo"}});
+        lookupRow("TfSiope expense by code", LookupEntries::TfSiope(), cerca("s", "131"),
+                  {"codgest", "desgest"},
+                  {{"1312", "Utenze e canoni per energia elettrica"},
+                   {"1311", "Utenze e canoni per telefonia"}});
+        lookupRow("TfSiope expense by text", LookupEntries::TfSiope(), cerca("s", "TELEFONIA"),
+                  {"codgest", "desgest"}, {{"1311", "Utenze e canoni per telefonia"}});
+        lookupRow("TfSiope revenue", LookupEntries::TfSiope(), cerca("e", ""),
+                  {"codgest", "desgest"}, {{"3202", "Fitti attivi di fabbricati"}});
+        lookupRow("TfTipiRit by code", LookupEntries::TfTipiRit(), searchFor("1"),
+                  {"idtiporit", "destiporit"},
+                  {{"1", "IRPEF LAVORO DIPENDENTE"}, {"12", "SPLIT PAYMENT IVA"}});
+        lookupRow("TfTipiRit by text", LookupEntries::TfTipiRit(), searchFor("ADDIZ"),
+                  {"idtiporit", "destiporit"}, {{"2", "ADDIZIONALE REGIONALE"}});
+        lookupRow("TfTipiRisc by code", LookupEntries::TfTipiRisc(), searchFor("2"),
+                  {"idtiporisc", "destiporisc"}, {{"2", "BONIFICO BANCARIO"}, {"12", "PAGOPA"}});
+        lookupRow("TfTipiRisc by text", LookupEntries::TfTipiRisc(), searchFor("CONT"),
+                  {"idtiporisc", "destiporisc"}, {{"1", "CONTANTI"}});
+        lookupRow("TfPianoF expense line", LookupEntries::TfPianoF(), pianoF("U", "0102103", ""),
+                  {"iddespfin", "des"},
+                  {{"U1030205004", "Energia elettrica"}, {"U1030205001", "Telefonia fissa"}});
+        lookupRow("TfPianoF by code", LookupEntries::TfPianoF(), pianoF("U", "0102103", "5001"),
+                  {"iddespfin", "des"}, {{"U1030205001", "Telefonia fissa"}});
+        lookupRow("TfPianoF line without UEB118", LookupEntries::TfPianoF(), pianoF("U", "", ""),
+                  {"iddespfin", "des"},
+                  {{"U1030205004", "Energia elettrica"},
+                   {"U1030205001", "Telefonia fissa"},
+                   {"U1010101002", "Voci stipendiali"}});
+        lookupRow("TfPianoF revenue line", LookupEntries::TfPianoF(), pianoF("E", "3010301", ""),
+                  {"iddespfin", "des"}, {{"E3010301002", "Fitti di fabbricati a uso abitativo"}});
 
         const QStringList pegColumns{"ueb",     "ueb118",    "cap",         "art",
                                      "codgest", "iddespfin", "desanagrcap", "flcopfplur",
@@ -448,21 +414,18 @@ private slots:
             "S",       "1",       "3000"};
         const QStringList peg103{"1010203",     "0102103", "1320", "1", "1311",
                                  "U1030205001", "NULL",    "N",    "2", "4000"};
-        const QVariantMap expense{{"Anno", "2024"}, {"App", "S"}};
-        row("TfPeg at first", qPeg("ueb like '%%'", "ORDER BY ueb"), expense, pegColumns,
-            {peg101, peg102, peg103}, false);
-        row("TfPeg by UEB", qPeg("ueb like '10102%'", "ORDER BY ueb"), expense, pegColumns,
-            {peg101, peg102, peg103}, false);
-        row("TfPeg by UEB118", qPeg("ueb118 like '0102%'", "ORDER BY ueb118"), expense, pegColumns,
-            {peg101, peg102, peg103}, false);
-        row("TfPeg by chapter", qPeg("cfcapitolipeg.cap like '132%'", "ORDER BY ueb"), expense,
-            pegColumns, {peg103});
-        row("TfPeg by article", qPeg("cfcapitolipeg.art like '2%'", "ORDER BY ueb"), expense,
-            pegColumns, {});
-        row("TfPeg revenue", qPeg("ueb like '%%'", "ORDER BY ueb"),
-            {{"Anno", "2024"}, {"App", "E"}}, pegColumns,
-            {{"3020010", "3010301", "600", "1", "3202", "E3010301002", "Fitti attivi", "N", "2",
-              "24000"}});
+        const auto& tfPeg = LookupEntries::TfPeg();
+        lookupRow("TfPeg at first", tfPeg, peg("S", -1, ""), pegColumns, {peg101, peg102, peg103},
+                  false);
+        lookupRow("TfPeg by UEB", tfPeg, peg("S", 0, "10102"), pegColumns, {peg101, peg102, peg103},
+                  false);
+        lookupRow("TfPeg by UEB118", tfPeg, peg("S", 1, "0102", 1), pegColumns,
+                  {peg101, peg102, peg103}, false);
+        lookupRow("TfPeg by chapter", tfPeg, peg("S", 2, "132"), pegColumns, {peg103});
+        lookupRow("TfPeg by article", tfPeg, peg("S", 3, "2"), pegColumns, {});
+        lookupRow("TfPeg revenue", tfPeg, peg("E", -1, ""), pegColumns,
+                  {{"3020010", "3010301", "600", "1", "3202", "E3010301002", "Fitti attivi", "N",
+                    "2", "24000"}});
 
         // Group editor: chapter hint and the three lists filled from the accounting schema.
         row("qCapitoli",

@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
 #include "app/TdTabelle.h"
+#include "editor/Lookups.h"
+#include "editor/gui/TfLookup.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
 #include "orders/Elabora.h"
@@ -19,6 +21,8 @@ namespace {
 // and alive until exit; the others are shown modally from the main window when needed.
 struct Windows {
     std::unique_ptr<MainModel> mainModel;
+    // TfCerca ... TfVoci; their windows belong to fMain, so they go before these do.
+    std::unique_ptr<Lookups> lookups;
     std::unique_ptr<TfMain> fMain;
     std::unique_ptr<Elabora> elabora; // with the chapter chooser TfFlCop
 };
@@ -27,9 +31,12 @@ void createWindows(Windows& w, TdTabelle& dm)
 {
     w.mainModel = std::make_unique<MainModel>(dm);
     w.fMain = std::make_unique<TfMain>(*w.mainModel);
-    // Windows still to come slot in here, in their order: TfParam, TfGestione, TfCerca, TfSiope,
-    // TfTipiRit, TfPeg, TfPelmar, TfReparti, TfVoci, TfTools, then TfFlCop (below), TfVendrel,
-    // TfPianoF, TfTipiRisc.
+    // Windows still to come slot in here, in their order: TfParam, TfGestione, TfPelmar, TfTools,
+    // then TfFlCop (below), TfVendrel. The eight lookup dialogs are created here, before any
+    // window that opens them, and reached through lookups().
+    w.lookups = std::make_unique<Lookups>(dm, w.mainModel.get());
+    setLookups(w.lookups.get());
+    creaLookupGui(*w.lookups, w.fMain.get());
     w.elabora = std::make_unique<Elabora>(*w.mainModel, dm);
     collegaElaboraGui(*w.elabora, w.fMain.get());
     MainModel& model = *w.mainModel;
@@ -61,6 +68,7 @@ int runProgram(int argc, char** argv)
     createWindows(windows, dm);
     windows.fMain->show();
     const int rc = app.exec();
+    setLookups(nullptr);
     setDialogs(nullptr);
     return rc;
 }
