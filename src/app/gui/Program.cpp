@@ -2,6 +2,7 @@
 
 #include "app/TdTabelle.h"
 #include "editor/Lookups.h"
+#include "editor/gui/TfGestione.h"
 #include "editor/gui/TfLookup.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
@@ -24,6 +25,7 @@ struct Windows {
     // TfCerca ... TfVoci; their windows belong to fMain, so they go before these do.
     std::unique_ptr<Lookups> lookups;
     std::unique_ptr<TfMain> fMain;
+    std::unique_ptr<TfGestione> fGestione;
     std::unique_ptr<Elabora> elabora; // with the chapter chooser TfFlCop
 };
 
@@ -31,12 +33,16 @@ void createWindows(Windows& w, TdTabelle& dm)
 {
     w.mainModel = std::make_unique<MainModel>(dm);
     w.fMain = std::make_unique<TfMain>(*w.mainModel);
-    // Windows still to come slot in here, in their order: TfParam, TfGestione, TfPelmar, TfTools,
-    // then TfFlCop (below), TfVendrel. The eight lookup dialogs are created here, before any
-    // window that opens them, and reached through lookups().
+    // Windows still to come slot in here, in their order: TfParam, TfPelmar, TfTools, then
+    // TfFlCop (below), TfVendrel. The eight lookup dialogs are created here, before any window
+    // that opens them, and reached through lookups().
     w.lookups = std::make_unique<Lookups>(dm, w.mainModel.get());
     setLookups(w.lookups.get());
     creaLookupGui(*w.lookups, w.fMain.get());
+    w.fGestione = std::make_unique<TfGestione>(*w.mainModel, w.fMain->dsGruppi(),
+                                               w.fMain->dsDettagli(), w.fMain.get());
+    collegaRicerche(*w.fGestione, *w.lookups);
+    w.fMain->showGestione = [g = w.fGestione.get()] { g->exec(); };
     w.elabora = std::make_unique<Elabora>(*w.mainModel, dm);
     collegaElaboraGui(*w.elabora, w.fMain.get());
     MainModel& model = *w.mainModel;
