@@ -18,7 +18,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -479,6 +481,76 @@ private slots:
         // The withholding type's description is its field's hint.
         QTest::mouseRelease(m_win->DBEditRev13, Qt::LeftButton);
         QCOMPARE(m_win->DBEditRev13->toolTip(), QString(100, 'R'));
+        VERIFY_DIALOGS(d);
+    }
+
+    void savingALineRunsTheCheck()
+    {
+        ScriptedDialogs d;
+        apri(m_anno, m_anno);
+        gruppo(2);
+        m_win->ricerche.peg = [](const QString&) {
+            return std::optional(TfGestione::Capitolo{"1010203", "0102103", "1310", "1", "1312",
+                                                      "U1030205004", "N", "1"});
+        };
+        m_win->DBNavigator2->btnClick(Nav::Insert);
+        QTest::mouseClick(m_win->Panel5, Qt::LeftButton);
+        QTest::keyClicks(m_win->DBEditRev6, "150,25");
+        QTest::keyClicks(m_win->DBEditRev7, "5");
+        // Withholdings without their type: refused, the line stays in editing.
+        d.expectMessage(Contains("Il tipo ritenuta è obbligatorio"), MsgType::Error, DialogResult::OK);
+        QTest::mouseClick(m_win->DBNavigator2->button(Nav::Post), Qt::LeftButton);
+        VERIFY_DIALOGS(d);
+        QVERIFY(righe().isEditing());
+        QCOMPARE(m_model->Click, 1);
+        QTest::keyClicks(m_win->DBEditRev13, "3");
+        QTest::mouseClick(m_win->DBNavigator2->button(Nav::Post), Qt::LeftButton);
+        VERIFY_DIALOGS(d);
+        QVERIFY(!righe().isEditing());
+        QCOMPARE(m_model->Click, 0);
+        QSqlQuery q = m_dm->acAccess.execute(
+            "SELECT Progr, IdCap, Importo, AnnoImp FROM Dettagli WHERE IdGruppo = 2 AND Progr = 3");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(1).toInt(), 109);
+        QCOMPARE(q.value(2).toLongLong(), 1502500LL);
+        QCOMPARE(q.value(3).toInt(), m_anno);
+        QCOMPARE(riga("Progr"), QString("3")); // the refreshed list stays on the new line
+    }
+
+    void duplicatingALine()
+    {
+        ScriptedDialogs d;
+        apri(m_anno, m_anno);
+        gruppo(2);
+        QVERIFY(righe().locate("Progr", 2));
+        QStringList tipi;
+        std::optional<QPair<QString, QString>> risposta;
+        m_win->ricerche.cerca = [&](const QString& t) {
+            tipi << t;
+            return risposta;
+        };
+        m_win->DuplicaGruppo1Click(); // cancelled
+        risposta = qMakePair(QString("77"), QString("L'ANGOLO DEL CAFFE'"));
+        d.expectMessage(Equals("Nuovo Dettaglio L'ANGOLO DEL CAFFE'"), MsgType::Confirmation, DialogResult::No);
+        m_win->DuplicaGruppo1Click();
+        QCOMPARE(righe().recordCount(), 2);
+        d.expectMessage(Equals("Nuovo Dettaglio L'ANGOLO DEL CAFFE'"), DialogResult::Yes);
+        m_win->DuplicaGruppo1->trigger();
+        VERIFY_DIALOGS(d);
+        QCOMPARE(tipi, QStringList({"C", "C", "C"}));
+        QCOMPARE(righe().recordCount(), 3);
+        QCOMPARE(riga("Progr"), QString("3"));
+        QCOMPARE(riga("RagSoc"), QString("L'ANGOLO DEL CAFFE'"));
+        QCOMPARE(riga("Cap"), QString("1320"));
+        // No stored line to copy: a line being inserted, or an empty group.
+        m_win->DBNavigator2->btnClick(Nav::Insert);
+        m_win->DuplicaGruppo1Click();
+        m_win->DBNavigator2->btnClick(Nav::Cancel);
+        m_dm->acAccess.execute("INSERT INTO Gruppi (Id, Nome, Tipo) VALUES (3, 'VUOTO', 'E')");
+        m_model->qGruppi.requery();
+        gruppo(3);
+        m_win->DuplicaGruppo1Click();
+        QCOMPARE(tipi.size(), 3);
         VERIFY_DIALOGS(d);
     }
 
