@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-namespace {
+namespace
+{
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -26,21 +27,27 @@ long peakKb()
 
 void fill(LocalConnection& c, int lines)
 {
-    c.execute("CREATE TABLE Dettagli (IdGruppo LONG NOT NULL, Progr LONG NOT NULL, Intervento TEXT(7), "
-              "IdCap LONG, Cap LONG, Art LONG, ImpAcc LONG, AnnoImp LONG, Importo CURRENCY, "
-              "Ritenute CURRENCY, TipoRit LONG, DescrTipoRit TEXT(100), IdCredDeb LONG, "
-              "RagSoc TEXT(100), Descrizione TEXT(100), Siope LONG, DescrSiope TEXT(100), "
-              "FlCop TEXT(1), F24 YESNO DEFAULT 0, UEB118 TEXT(15), IDDESPFIN TEXT(20), "
-              "DESCRPFIN TEXT(100), ManRev LONG, PRIMARY KEY (IdGruppo, Progr))");
+    c.execute(
+        "CREATE TABLE Dettagli (IdGruppo LONG NOT NULL, Progr LONG NOT NULL, Intervento TEXT(7), "
+        "IdCap LONG, Cap LONG, Art LONG, ImpAcc LONG, AnnoImp LONG, Importo CURRENCY, "
+        "Ritenute CURRENCY, TipoRit LONG, DescrTipoRit TEXT(100), IdCredDeb LONG, "
+        "RagSoc TEXT(100), Descrizione TEXT(100), Siope LONG, DescrSiope TEXT(100), "
+        "FlCop TEXT(1), F24 YESNO DEFAULT 0, UEB118 TEXT(15), IDDESPFIN TEXT(20), "
+        "DESCRPFIN TEXT(100), ManRev LONG, PRIMARY KEY (IdGruppo, Progr))");
     c.beginTransaction();
     for (int i = 0; i < lines; ++i)
-        c.execute("INSERT INTO Dettagli (IdGruppo, Progr, Intervento, IdCap, Cap, Art, ImpAcc, AnnoImp, "
-                  "Importo, Ritenute, IdCredDeb, RagSoc, Descrizione, Siope, FlCop, UEB118) VALUES "
-                  "(:g, :p, '1010203', :cap, 1010, 0, :imp, 2017, :amt, 0, :cred, :rag, "
-                  "'STIPENDIO MESE DI MARZO', 1101, 'N', '01021.03.010')",
-                  {{"g", i / 100 + 1}, {"p", i % 100 + 1}, {"cap", 100 + i % 50}, {"imp", i % 300},
-                   {"amt", qint64(150000000 + i)}, {"cred", 1000 + i % 900},
-                   {"rag", QString("CREDITORE NUMERO %1").arg(i)}});
+        c.execute(
+            "INSERT INTO Dettagli (IdGruppo, Progr, Intervento, IdCap, Cap, Art, ImpAcc, AnnoImp, "
+            "Importo, Ritenute, IdCredDeb, RagSoc, Descrizione, Siope, FlCop, UEB118) VALUES "
+            "(:g, :p, '1010203', :cap, 1010, 0, :imp, 2017, :amt, 0, :cred, :rag, "
+            "'STIPENDIO MESE DI MARZO', 1101, 'N', '01021.03.010')",
+            {{"g", i / 100 + 1},
+             {"p", i % 100 + 1},
+             {"cap", 100 + i % 50},
+             {"imp", i % 300},
+             {"amt", qint64(150000000 + i)},
+             {"cred", 1000 + i % 900},
+             {"rag", QString("CREDITORE NUMERO %1").arg(i)}});
     c.commit();
 }
 } // namespace

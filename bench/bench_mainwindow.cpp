@@ -24,7 +24,8 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-namespace {
+namespace
+{
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -41,7 +42,8 @@ int largeYear()
         c.setDataSource("db2017.mdb");
         c.open();
         for (int g = 1; g <= 500; ++g)
-            YearFiles::insertGroup(c, g, QString("GRUPPO %1").arg(g, 3, 10, QChar('0')), g % 3 ? "U" : "E");
+            YearFiles::insertGroup(c, g, QString("GRUPPO %1").arg(g, 3, 10, QChar('0')),
+                                   g % 3 ? "U" : "E");
         for (int g = 1; g <= 500; ++g)
             YearFiles::insertLines(c, g, 100);
     }
@@ -73,9 +75,11 @@ int largeYear()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     std::printf("year of 500 groups and 50,000 lines\n");
-    std::printf("  open the year (upgrade probes, lists, tables), median of 5: %.0f ms\n", median(opens));
-    std::printf("  move the group cursor (line list of %d re-read, grids), median of 100: %.2f ms\n",
-                lines, median(moves));
+    std::printf("  open the year (upgrade probes, lists, tables), median of 5: %.0f ms\n",
+                median(opens));
+    std::printf(
+        "  move the group cursor (line list of %d re-read, grids), median of 100: %.2f ms\n", lines,
+        median(moves));
     std::printf("  peak memory: %ld MiB\n", u.ru_maxrss / 1024);
     return 0;
 }
@@ -115,7 +119,8 @@ int startup(const QString& server, const QString& database)
     std::printf("start-up to the main window's first show (server %s, database %s)\n",
                 qPrintable(server), qPrintable(database));
     std::printf("  median of 7: %.0f ms (min %.0f, max %.0f)\n", median(runs),
-                *std::min_element(runs.begin(), runs.end()), *std::max_element(runs.begin(), runs.end()));
+                *std::min_element(runs.begin(), runs.end()),
+                *std::max_element(runs.begin(), runs.end()));
     return 0;
 }
 } // namespace

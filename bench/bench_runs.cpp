@@ -107,7 +107,8 @@ struct Figures {
 
 // A payroll group of 2,000 lines: expense ("U", payment orders) or revenue ("E", collection
 // orders), with or without Multiplo.
-Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo, const QString& workDir)
+Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo,
+                 const QString& workDir)
 {
     const QString orders = revenue ? QStringLiteral("cfreversali") : QStringLiteral("cfmandati");
     Figures f;
@@ -187,8 +188,8 @@ Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo, co
 
     // The same statements replayed by psql in one transaction on an untouched copy.
     const QString replayDb = TestServer::freshDatabase(tplDb);
-    const QString file = QDir(workDir).filePath(QStringLiteral("replay-%1%2.sql")
-                                                    .arg(revenue ? "e" : "u", multiplo ? "-m" : ""));
+    const QString file = QDir(workDir).filePath(
+        QStringLiteral("replay-%1%2.sql").arg(revenue ? "e" : "u", multiplo ? "-m" : ""));
     {
         QFile out(file);
         out.open(QIODevice::WriteOnly);

@@ -6,7 +6,8 @@
 
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 TdTabelle* g_instance = nullptr;
 const char* kDefaultHost = "LOCALHOST:1521";
 const char* kDefaultSchema = "CORVAL000000";
@@ -18,7 +19,10 @@ TdTabelle& dTabelle()
     return *g_instance;
 }
 
-void setDTabelle(TdTabelle* instance) { g_instance = instance; }
+void setDTabelle(TdTabelle* instance)
+{
+    g_instance = instance;
+}
 
 TdTabelle::TdTabelle()
     : acAccess(QStringLiteral("acAccess")), qAggiorna(QStringLiteral("qAggiorna"), &acAccess),
@@ -30,7 +34,8 @@ TdTabelle::TdTabelle()
 {
     tEnte.setSql({QStringLiteral("SELECT * FROM CFOPZIONI")});
     tDettagli.setSql({QStringLiteral("SELECT IdGruppo, Progr, ManRev FROM Dettagli")});
-    tDettagli.setUpdateTable(QStringLiteral("Dettagli"), {QStringLiteral("IdGruppo"), QStringLiteral("Progr")});
+    tDettagli.setUpdateTable(QStringLiteral("Dettagli"),
+                             {QStringLiteral("IdGruppo"), QStringLiteral("Progr")});
     tParametri.setSql({QStringLiteral("SELECT TipoImport, PathVendrel FROM Parametri")});
     // The one-row table has no key of its own: its row is found by all its values.
     tParametri.setUpdateTable(QStringLiteral("Parametri"),
@@ -97,10 +102,11 @@ void TdTabelle::DataModuleCreate(const QString& executablePath)
     }
 
     if (!ApriCorval(Host))
-        dialogs().messageDlg(QStringLiteral("Non è stato possibile accedere alla banca dati di Corval. "
-                                            "Controllare nei parametri, oppure il file ") +
-                                 m_iniFile + QStringLiteral("."),
-                             MsgType::Error, DialogButton::OK);
+        dialogs().messageDlg(
+            QStringLiteral("Non è stato possibile accedere alla banca dati di Corval. "
+                           "Controllare nei parametri, oppure il file ") +
+                m_iniFile + QStringLiteral("."),
+            MsgType::Error, DialogButton::OK);
     Pelmar = ApriPelmar(HostEx);
     if (!Pelmar)
         dialogs().messageDlg(QStringLiteral("Non è presente la banca dati di Pelmar. "),

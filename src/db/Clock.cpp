@@ -1,13 +1,26 @@
 #include "db/Clock.h"
 
-namespace {
+namespace
+{
 QDateTime g_fixed;
 }
 
-QDate Clock::today() { return now().date(); }
+QDate Clock::today()
+{
+    return now().date();
+}
 
-QDateTime Clock::now() { return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime(); }
+QDateTime Clock::now()
+{
+    return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime();
+}
 
-void Clock::setFixed(const QDateTime& when) { g_fixed = when; }
+void Clock::setFixed(const QDateTime& when)
+{
+    g_fixed = when;
+}
 
-void Clock::reset() { g_fixed = QDateTime(); }
+void Clock::reset()
+{
+    g_fixed = QDateTime();
+}

@@ -5,7 +5,8 @@
 #include <QDate>
 #include <QDateTime>
 
-namespace Clock {
+namespace Clock
+{
 QDate today();
 QDateTime now();
 void setFixed(const QDateTime& when); // tests only

@@ -2,7 +2,8 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 constexpr qint64 kMax = std::numeric_limits<qint64>::max() / 10 - 9;
 
 // Digits of an integer part and of a fraction, sign apart, into units rounded to four decimals.

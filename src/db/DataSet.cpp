@@ -46,7 +46,10 @@ void DataSet::connectionGone()
 
 // ---------------------------------------------------------------- parameters
 
-QStringList DataSet::paramNames() const { return SqlText::parameterNames(sqlText()); }
+QStringList DataSet::paramNames() const
+{
+    return SqlText::parameterNames(sqlText());
+}
 
 void DataSet::setParam(int index, const QVariant& value)
 {
@@ -129,8 +132,8 @@ void DataSet::open()
     if (m_master) {
         for (int i = 0; i < m_paramNames.size(); ++i)
             if (Field* f = m_master->findField(m_paramNames[i]))
-                m_params[i] = m_master->isActive() && m_master->recordCount() > 0 ? f->value()
-                                                                                   : QVariant();
+                m_params[i] =
+                    m_master->isActive() && m_master->recordCount() > 0 ? f->value() : QVariant();
     }
     if (beforeOpen)
         beforeOpen(*this);
@@ -198,8 +201,9 @@ void DataSet::loadRows()
 
 QStringList DataSet::referencedTables() const
 {
-    static const QRegularExpression re(QStringLiteral("\\b(?:FROM|JOIN)\\s+([A-Za-z_][A-Za-z0-9_]*)"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("\\b(?:FROM|JOIN)\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList tables;
     auto it = re.globalMatch(sqlText());
     while (it.hasNext()) {
@@ -363,9 +367,15 @@ void DataSet::requireActive() const
         fail(QStringLiteral("operazione non consentita su un data set chiuso"));
 }
 
-int DataSet::recordCount() const { return isActive() ? int(m_rows.size()) : 0; }
+int DataSet::recordCount() const
+{
+    return isActive() ? int(m_rows.size()) : 0;
+}
 
-int DataSet::recNo() const { return m_cur + 1; }
+int DataSet::recNo() const
+{
+    return m_cur + 1;
+}
 
 void DataSet::scrolled()
 {
@@ -448,7 +458,8 @@ void DataSet::setRecNo(int n)
     scrolled();
 }
 
-namespace {
+namespace
+{
 bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive)
 {
     if (a.isNull() || b.isNull())
@@ -714,10 +725,10 @@ void DataSet::writeInsert()
         marks << u':' + p;
         params.append({p, v});
     }
-    m_connection->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(m_updateTable, cols.join(QStringLiteral(", ")),
-                                   marks.join(QStringLiteral(", "))),
-                          params);
+    m_connection->execute(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(m_updateTable, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        params);
 }
 
 void DataSet::writeUpdate()
@@ -729,7 +740,8 @@ void DataSet::writeUpdate()
     for (const auto& f : m_fields) {
         const QVariant v = m_buffer.value(f->index());
         const QVariant o = old.value(f->index());
-        if (!f->inBaseTable() || (v.isNull() && o.isNull()) || (!v.isNull() && !o.isNull() && v == o))
+        if (!f->inBaseTable() || (v.isNull() && o.isNull()) ||
+            (!v.isNull() && !o.isNull() && v == o))
             continue;
         if (local)
             local->checkValue(m_updateTable, f->name(), LocalConnection::toStorage(v));
@@ -741,9 +753,10 @@ void DataSet::writeUpdate()
         return;
     QString where;
     params += keyParams(old, where);
-    QSqlQuery q = m_connection->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                            .arg(m_updateTable, sets.join(QStringLiteral(", ")), where),
-                                        params);
+    QSqlQuery q =
+        m_connection->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                  .arg(m_updateTable, sets.join(QStringLiteral(", ")), where),
+                              params);
     if (q.numRowsAffected() != 1)
         fail(QStringLiteral("il record da aggiornare non è stato trovato: è stato modificato o "
                             "cancellato da un altro utente"));
@@ -753,12 +766,16 @@ void DataSet::writeDelete()
 {
     QString where;
     const auto params = keyParams(m_rows[m_cur], where);
-    m_connection->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_updateTable, where), params);
+    m_connection->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_updateTable, where),
+                          params);
 }
 
 // ---------------------------------------------------------------- controls
 
-void DataSet::disableControls() { ++m_disableCount; }
+void DataSet::disableControls()
+{
+    ++m_disableCount;
+}
 
 void DataSet::enableControls()
 {

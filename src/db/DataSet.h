@@ -94,8 +94,12 @@ public:
     void setRecNo(int n);
     // Moves to the first record whose fields equal the values (numbers compared as numbers,
     // texts exactly, or ignoring case); false (and no move) when there is none.
-    bool locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive = false);
-    bool locate(const QString& field, const QVariant& value) { return locate(QStringList{field}, {value}); }
+    bool locate(const QStringList& fields, const QVariantList& values,
+                bool caseInsensitive = false);
+    bool locate(const QString& field, const QVariant& value)
+    {
+        return locate(QStringList{field}, {value});
+    }
 
     int fieldCount() const { return int(m_fields.size()); }
     Field& field(int i) { return *m_fields[i]; }
@@ -150,8 +154,7 @@ private:
     void writeInsert();
     void writeUpdate();
     void writeDelete();
-    QVector<QPair<QString, QVariant>> keyParams(const QVector<QVariant>& row,
-                                                QString& where) const;
+    QVector<QPair<QString, QVariant>> keyParams(const QVector<QVariant>& row, QString& where) const;
     [[noreturn]] void fail(const QString& message) const;
 
     QString m_name;

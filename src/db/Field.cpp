@@ -12,13 +12,25 @@ Field::Field(DataSet* owner, int index, QString name, ColumnType type)
 {
 }
 
-QVariant Field::value() const { return m_owner->currentValue(m_index); }
+QVariant Field::value() const
+{
+    return m_owner->currentValue(m_index);
+}
 
-bool Field::isNull() const { return value().isNull(); }
+bool Field::isNull() const
+{
+    return value().isNull();
+}
 
-QString Field::asString() const { return plainText(value(), m_type.type); }
+QString Field::asString() const
+{
+    return plainText(value(), m_type.type);
+}
 
-QString Field::displayText() const { return displayText(value(), m_type.type, m_displayFormat); }
+QString Field::displayText() const
+{
+    return displayText(value(), m_type.type, m_displayFormat);
+}
 
 QString Field::plainText(const QVariant& v, FieldType type)
 {
@@ -91,7 +103,8 @@ qint64 Field::asInteger() const
         bool ok = false;
         const qint64 n = v.toString().trimmed().toLongLong(&ok);
         if (!ok)
-            throw EConvertError(QStringLiteral("'%1' non è un valore intero valido").arg(v.toString()));
+            throw EConvertError(
+                QStringLiteral("'%1' non è un valore intero valido").arg(v.toString()));
         return n;
     }
     default:
@@ -206,7 +219,8 @@ QVariant Field::convert(const QVariant& v) const
         const qlonglong hi = m_type.type == FieldType::Short ? std::numeric_limits<qint16>::max()
                                                              : std::numeric_limits<qint32>::max();
         if (n < lo || n > hi)
-            return refuse(QStringLiteral("%1 è fuori dall'intervallo da %2 a %3").arg(n).arg(lo).arg(hi));
+            return refuse(
+                QStringLiteral("%1 è fuori dall'intervallo da %2 a %3").arg(n).arg(lo).arg(hi));
         return QVariant(int(n));
     }
     case FieldType::Text: {

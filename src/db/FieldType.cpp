@@ -5,7 +5,8 @@
 ColumnType columnTypeFromDeclaration(const QString& declaration)
 {
     const QString d = declaration.trimmed().toUpper();
-    static const QRegularExpression sized(QStringLiteral("^(?:TEXT|VARCHAR|CHAR|NVARCHAR)\\s*\\(\\s*(\\d+)\\s*\\)"));
+    static const QRegularExpression sized(
+        QStringLiteral("^(?:TEXT|VARCHAR|CHAR|NVARCHAR)\\s*\\(\\s*(\\d+)\\s*\\)"));
     const auto m = sized.match(d);
     if (m.hasMatch())
         return {FieldType::Text, m.captured(1).toInt()};

@@ -6,14 +6,15 @@
 #include "db/SqlText.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
 
-namespace {
+namespace
+{
 int g_counter = 0;
 const char* kDateFormat = "yyyy-MM-dd hh:mm:ss";
 } // namespace
@@ -32,14 +33,20 @@ LocalConnection::~LocalConnection()
         QSqlDatabase::removeDatabase(m_name);
 }
 
-QSqlDatabase LocalConnection::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase LocalConnection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
 
 bool LocalConnection::isOpen() const
 {
     return QSqlDatabase::contains(m_name) && database().isOpen();
 }
 
-void LocalConnection::raise(const QString& message) const { throw EDatabaseError(message); }
+void LocalConnection::raise(const QString& message) const
+{
+    throw EDatabaseError(message);
+}
 
 bool LocalConnection::isJetFile(const QString& fileName)
 {
@@ -59,8 +66,8 @@ void LocalConnection::open()
         raise(QStringLiteral("Il file %1 è un archivio Access/Jet del programma per Windows: "
                              "questa versione non lo può aprire.")
                   .arg(m_file));
-    QSqlDatabase db = QSqlDatabase::contains(m_name) ? database()
-                                                     : QSqlDatabase::addDatabase("QSQLITE", m_name);
+    QSqlDatabase db =
+        QSqlDatabase::contains(m_name) ? database() : QSqlDatabase::addDatabase("QSQLITE", m_name);
     db.setDatabaseName(m_file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
@@ -140,7 +147,8 @@ QList<QPair<QString, ColumnType>> LocalConnection::columns(const QString& table)
         QSqlQuery q(database());
         if (q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(SqlText::quotedIdentifier(table)))) {
             while (q.next())
-                cols.append({q.value(1).toString(), columnTypeFromDeclaration(q.value(2).toString())});
+                cols.append(
+                    {q.value(1).toString(), columnTypeFromDeclaration(q.value(2).toString())});
         }
     }
     m_columns.insert(key, cols);
@@ -198,7 +206,10 @@ void LocalConnection::attach(DataSet* ds)
         m_dataSets.append(ds);
 }
 
-void LocalConnection::detach(DataSet* ds) { m_dataSets.removeAll(ds); }
+void LocalConnection::detach(DataSet* ds)
+{
+    m_dataSets.removeAll(ds);
+}
 
 QVariant LocalConnection::toStorage(const QVariant& v)
 {

@@ -5,7 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace {
+namespace
+{
 QString g_databaseName;
 int g_counter = 0;
 } // namespace
@@ -30,16 +31,25 @@ QString Session::databaseName()
     return env.isEmpty() ? QStringLiteral("velbrano") : env;
 }
 
-void Session::setDatabaseName(const QString& name) { g_databaseName = name; }
+void Session::setDatabaseName(const QString& name)
+{
+    g_databaseName = name;
+}
 
-QSqlDatabase Session::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Session::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
 
 bool Session::connected() const
 {
     return QSqlDatabase::contains(m_name) && database().isOpen();
 }
 
-void Session::raise(const QString& message) const { throw EOraError(message); }
+void Session::raise(const QString& message) const
+{
+    throw EOraError(message);
+}
 
 void Session::open()
 {

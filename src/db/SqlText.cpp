@@ -1,7 +1,11 @@
 #include "db/SqlText.h"
 
-namespace {
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+namespace
+{
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
 } // namespace
 
 QString SqlText::stripComments(const QString& sql)

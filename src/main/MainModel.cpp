@@ -9,13 +9,18 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-QString yearFile(const QString& year) { return QStringLiteral("db") + year + QStringLiteral(".mdb"); }
+namespace
+{
+QString yearFile(const QString& year)
+{
+    return QStringLiteral("db") + year + QStringLiteral(".mdb");
+}
 const char* kTemplate = "dbVelbrano.mdb";
 
 QString creationQuestion(const QString& year)
 {
-    return QStringLiteral("Anno di elaborazione ") + year + QStringLiteral(" non ancora generato. Lo creo?");
+    return QStringLiteral("Anno di elaborazione ") + year +
+           QStringLiteral(" non ancora generato. Lo creo?");
 }
 
 // Copies the template over the year file; a failed copy is not reported (the opening that
@@ -41,11 +46,27 @@ MainModel::MainModel(TdTabelle& dmodule, QObject* parent)
 
 void MainModel::setupGruppi()
 {
-    qGruppi.setSql({"SELECT", "  Id,", "  Nome,", "  Tipo,", "  Gruppi.Descrizione,", "  Data,",
-                    "  SUM(Dettagli.Importo) AS Totale,", "  PelCod,", "  PelDesc,", "  Multiplo",
-                    "FROM Gruppi ", "LEFT OUTER JOIN Dettagli ON Gruppi.Id = Dettagli.IdGruppo",
-                    "GROUP BY", "  Id,", "  Nome,", "  Tipo,", "  Gruppi.Descrizione,", "  Data,",
-                    "  PelCod,", "  PelDesc,", "  Multiplo",
+    qGruppi.setSql({"SELECT",
+                    "  Id,",
+                    "  Nome,",
+                    "  Tipo,",
+                    "  Gruppi.Descrizione,",
+                    "  Data,",
+                    "  SUM(Dettagli.Importo) AS Totale,",
+                    "  PelCod,",
+                    "  PelDesc,",
+                    "  Multiplo",
+                    "FROM Gruppi ",
+                    "LEFT OUTER JOIN Dettagli ON Gruppi.Id = Dettagli.IdGruppo",
+                    "GROUP BY",
+                    "  Id,",
+                    "  Nome,",
+                    "  Tipo,",
+                    "  Gruppi.Descrizione,",
+                    "  Data,",
+                    "  PelCod,",
+                    "  PelDesc,",
+                    "  Multiplo",
                     "ORDER BY Gruppi.Tipo, Gruppi.Nome, Gruppi.Id"});
     qGruppi.declareField(QStringLiteral("Totale"), FieldType::Currency);
     qGruppi.setUpdateTable(QStringLiteral("Gruppi"), {QStringLiteral("Id")});
@@ -61,7 +82,8 @@ void MainModel::setupDettagli()
 {
     qDettagli.setSql({"SELECT * FROM Dettagli", "WHERE IdGruppo = :Id",
                       "ORDER BY Intervento, Cap, Art, RagSoc, Progr"});
-    qDettagli.setUpdateTable(QStringLiteral("Dettagli"), {QStringLiteral("IdGruppo"), QStringLiteral("Progr")});
+    qDettagli.setUpdateTable(QStringLiteral("Dettagli"),
+                             {QStringLiteral("IdGruppo"), QStringLiteral("Progr")});
     qDettagli.setMaster(&qGruppi);
     qDettagli.beforePost = [this](DataSet& ds) { qDettagliBeforePost(ds); };
     qDettagli.setDisplayFormat(QStringLiteral("Importo"), QStringLiteral("#,0.00"));
@@ -128,7 +150,8 @@ void MainModel::ApriAnno(const QString& year)
 QString MainModel::titoloParametri(const QString& shownYear) const
 {
     return QStringLiteral("[Velbrano v") + Versione + QStringLiteral("] ") + dm.TipEnte +
-           QStringLiteral(" ") + dm.NomEnte + QStringLiteral(" - Anno di elaborazione: ") + shownYear;
+           QStringLiteral(" ") + dm.NomEnte + QStringLiteral(" - Anno di elaborazione: ") +
+           shownYear;
 }
 
 QString MainModel::ConfermaAnno(const QString& shownYear)
@@ -173,7 +196,8 @@ MainModel::Commands MainModel::AbilitaComandi() const
 
 void MainModel::rileggiGruppi()
 {
-    const QVariant id = qGruppi.isActive() ? qGruppi.fieldByName(QStringLiteral("Id")).value() : QVariant();
+    const QVariant id =
+        qGruppi.isActive() ? qGruppi.fieldByName(QStringLiteral("Id")).value() : QVariant();
     qGruppi.disableControls();
     try {
         qGruppi.requery();
@@ -188,7 +212,10 @@ void MainModel::rileggiGruppi()
 
 // ---------------------------------------------------------------- rules on groups and lines
 
-void MainModel::qGruppiAfterInsert(DataSet& ds) { ds.fieldByName(QStringLiteral("Tipo")).setValue(QStringLiteral("U")); }
+void MainModel::qGruppiAfterInsert(DataSet& ds)
+{
+    ds.fieldByName(QStringLiteral("Tipo")).setValue(QStringLiteral("U"));
+}
 
 void MainModel::qGruppiBeforePost(DataSet& ds)
 {
@@ -222,9 +249,9 @@ void MainModel::qDettagliBeforePost(DataSet& ds)
     }
     if (ds.state() == DataSet::State::Insert) {
         const QString id = QString::number(qGruppi.fieldByName(QStringLiteral("Id")).asInteger());
-        const QVariant max = dm.acAccess.scalar(QStringLiteral("SELECT MAX(Progr) FROM Dettagli") +
-                                                QStringLiteral("\n") +
-                                                QStringLiteral("WHERE IdGruppo = ") + id);
+        const QVariant max =
+            dm.acAccess.scalar(QStringLiteral("SELECT MAX(Progr) FROM Dettagli") +
+                               QStringLiteral("\n") + QStringLiteral("WHERE IdGruppo = ") + id);
         ds.fieldByName(QStringLiteral("IdGruppo")).setValue(id.toLongLong());
         ds.fieldByName(QStringLiteral("Progr")).setValue(max.isNull() ? 1 : max.toLongLong() + 1);
     }

@@ -84,7 +84,8 @@ Field* DBGridModel::fieldOf(int column) const
 
 QString DBGridModel::displayText(const QVariant& value, const Field& field, const QString& format)
 {
-    return Field::displayText(value, field.type(), format.isEmpty() ? field.displayFormat() : format);
+    return Field::displayText(value, field.type(),
+                              format.isEmpty() ? field.displayFormat() : format);
 }
 
 QVariant DBGridModel::data(const QModelIndex& index, int role) const

@@ -8,9 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-const QString kCorvalBox = QStringLiteral("Non è stato possibile accedere alla banca dati di Corval. "
-                                          "Controllare nei parametri, oppure il file velbrano.ini.");
+namespace
+{
+const QString kCorvalBox =
+    QStringLiteral("Non è stato possibile accedere alla banca dati di Corval. "
+                   "Controllare nei parametri, oppure il file velbrano.ini.");
 const QString kPelmarBox = QStringLiteral("Non è presente la banca dati di Pelmar. ");
 
 QByteArray readAll(const QString& name)
@@ -51,11 +53,16 @@ private slots:
     {
         QTest::addColumn<QString>("exe");
         QTest::addColumn<QString>("ini");
-        QTest::newRow("ours") << "/usr/local/bin/velbrano" << "velbrano.ini";
-        QTest::newRow("mixed case") << "Tesoro.Exe" << "Tesoro.ini";
-        QTest::newRow("upper case") << "C:/Programmi/PROGRAMMA.EXE" << "PROGRAMMA.ini";
-        QTest::newRow("first .exe") << "a.exe.b.exe" << "a.ini";
-        QTest::newRow("dots kept") << "velbrano.v2" << "velbrano.v2.ini";
+        QTest::newRow("ours") << "/usr/local/bin/velbrano"
+                              << "velbrano.ini";
+        QTest::newRow("mixed case") << "Tesoro.Exe"
+                                    << "Tesoro.ini";
+        QTest::newRow("upper case") << "C:/Programmi/PROGRAMMA.EXE"
+                                    << "PROGRAMMA.ini";
+        QTest::newRow("first .exe") << "a.exe.b.exe"
+                                    << "a.ini";
+        QTest::newRow("dots kept") << "velbrano.v2"
+                                   << "velbrano.v2.ini";
     }
     void settingsFileName()
     {
@@ -70,9 +77,10 @@ private slots:
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
         QTest::addColumn<QString>("codIstat");
-        QTest::newRow("no file")
-            << QByteArray() << QByteArray("LOCALHOST:1521\r\nLOCALHOST:1521\r\nCORVAL000000\r\n")
-            << "CORVAL000000";
+        QTest::newRow("no file") << QByteArray()
+                                 << QByteArray(
+                                        "LOCALHOST:1521\r\nLOCALHOST:1521\r\nCORVAL000000\r\n")
+                                 << "CORVAL000000";
         QTest::newRow("two lines, code only")
             << QByteArray("127.0.0.9\r\n123456\r\n")
             << QByteArray("127.0.0.9:1521\r\n127.0.0.9:1521\r\nCORVAL123456\r\n") << "CORVAL123456";
@@ -83,8 +91,8 @@ private slots:
             << QByteArray("127.0.0.9\r\n123456\r\n   \r\n")
             << QByteArray("127.0.0.9:1521\r\n127.0.0.9:1521\r\nCORVAL123456\r\n") << "CORVAL123456";
         QTest::newRow("three lines never rewritten")
-            << QByteArray("127.0.0.9\n127.0.0.8\nCORVAL654321") << QByteArray("127.0.0.9\n127.0.0.8\nCORVAL654321")
-            << "CORVAL654321";
+            << QByteArray("127.0.0.9\n127.0.0.8\nCORVAL654321")
+            << QByteArray("127.0.0.9\n127.0.0.8\nCORVAL654321") << "CORVAL654321";
         QTest::newRow("corval lower case is a code")
             << QByteArray("127.0.0.9:1521\r\ncorval1\r\n")
             << QByteArray("127.0.0.9:1521:1521\r\n127.0.0.9:1521:1521\r\nCORVALcorval1\r\n")
@@ -129,7 +137,8 @@ private slots:
 
     void blankFirstLineIsNotTriedAndAuthorityWithoutType()
     {
-        TestServer::superExec(m_db, "DELETE FROM corval000000.cfopzioni WHERE desopzione = 'TIPENTE'");
+        TestServer::superExec(m_db,
+                              "DELETE FROM corval000000.cfopzioni WHERE desopzione = 'TIPENTE'");
         const QByteArray server = TestServer::serverText().toLatin1();
         writeAll("velbrano.ini", "   \r\n" + server + "\r\nCORVAL000000\r\n");
         ScriptedDialogs d;

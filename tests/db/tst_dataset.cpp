@@ -58,8 +58,9 @@ private slots:
         m_conn->open();
         for (const char* s : kLayout)
             m_conn->execute(s);
-        m_conn->execute("INSERT INTO Gruppi (Id, Nome, Tipo, Multiplo) VALUES (1, 'Stipendi', 'U', 1), "
-                        "(2, 'Affitti', 'E', 0), (3, 'Vuoto', 'U', 0)");
+        m_conn->execute(
+            "INSERT INTO Gruppi (Id, Nome, Tipo, Multiplo) VALUES (1, 'Stipendi', 'U', 1), "
+            "(2, 'Affitti', 'E', 0), (3, 'Vuoto', 'U', 0)");
         m_conn->execute("INSERT INTO Dettagli (IdGruppo, Progr, Cap, Art, Importo, RagSoc) VALUES "
                         "(1, 1, 1010, 0, 15000000, 'Rossi'), (1, 2, 1010, 3, 125000, 'Bianchi'), "
                         "(2, 1, 3050, 1, 999900, 'Verdi')");
@@ -92,7 +93,8 @@ private slots:
         q->fieldByName("Nome").setValue("Fitti attivi");
         q->fieldByName("Data").setValue(QDate(2017, 3, 15));
         q->post();
-        QCOMPARE(m_conn->scalar("SELECT Nome FROM Gruppi WHERE Id = 2").toString(), QString("Fitti attivi"));
+        QCOMPARE(m_conn->scalar("SELECT Nome FROM Gruppi WHERE Id = 2").toString(),
+                 QString("Fitti attivi"));
         QCOMPARE(m_conn->scalar("SELECT Data FROM Gruppi WHERE Id = 2").toString(),
                  QString("2017-03-15 00:00:00"));
         QCOMPARE(countRows("SELECT count(*) FROM Gruppi WHERE Nome = 'Stipendi'"), 1);
@@ -101,9 +103,11 @@ private slots:
         QCOMPARE(q->state(), DataSet::State::Insert);
         q->fieldByName("Id").setValue(4);
         q->fieldByName("Nome").setValue("Quota dell'ente");
-        q->fieldByName("Totale").setValue(QVariant::fromValue(Currency::fromWhole(5))); // computed: not written
+        q->fieldByName("Totale").setValue(
+            QVariant::fromValue(Currency::fromWhole(5))); // computed: not written
         q->post();
-        QCOMPARE(m_conn->scalar("SELECT Nome FROM Gruppi WHERE Id = 4").toString(), QString("Quota dell'ente"));
+        QCOMPARE(m_conn->scalar("SELECT Nome FROM Gruppi WHERE Id = 4").toString(),
+                 QString("Quota dell'ente"));
 
         QVERIFY(q->locate("Id", 3));
         q->deleteRecord();
@@ -164,10 +168,12 @@ private slots:
         // Moving away posts first, so the refusal keeps the record too.
         QVERIFY_THROWS_EXCEPTION(EAbort, q->next());
         QCOMPARE(q->recNo(), 1);
-        QCOMPARE(m_conn->scalar("SELECT Nome FROM Gruppi WHERE Id = 1").toString(), QString("Stipendi"));
+        QCOMPARE(m_conn->scalar("SELECT Nome FROM Gruppi WHERE Id = 1").toString(),
+                 QString("Stipendi"));
         refuse = false;
         q->next();
-        QCOMPARE(m_conn->scalar("SELECT Nome FROM Gruppi WHERE Id = 1").toString(), QString("Cambiato"));
+        QCOMPARE(m_conn->scalar("SELECT Nome FROM Gruppi WHERE Id = 1").toString(),
+                 QString("Cambiato"));
 
         QVERIFY_THROWS_EXCEPTION(EAbort, q->deleteRecord());
         QCOMPARE(q->recordCount(), 3);
@@ -188,9 +194,8 @@ private slots:
         q->beforePost = [&](DataSet&) { log << "BeforePost"; };
         q->afterPost = [&](DataSet&) { log << "AfterPost"; };
         q->afterCancel = [&](DataSet&) { log << "AfterCancel"; };
-        connect(q.get(), &DataSet::stateChanged, this, [&] {
-            log << QString("State %1").arg(int(q->state()));
-        });
+        connect(q.get(), &DataSet::stateChanged, this,
+                [&] { log << QString("State %1").arg(int(q->state())); });
         q->open();
         q->next();
         q->insert();
@@ -198,9 +203,10 @@ private slots:
         q->cancel();
         q->edit();
         q->post();
-        QCOMPARE(log, (QStringList{"BeforeOpen", "State 1", "AfterOpen", "AfterScroll 1",
-                                   "AfterScroll 2", "State 3", "AfterInsert", "State 1",
-                                   "AfterCancel", "State 2", "BeforePost", "State 1", "AfterPost"}));
+        QCOMPARE(log,
+                 (QStringList{"BeforeOpen", "State 1", "AfterOpen", "AfterScroll 1",
+                              "AfterScroll 2", "State 3", "AfterInsert", "State 1", "AfterCancel",
+                              "State 2", "BeforePost", "State 1", "AfterPost"}));
     }
 
     void detailFollowsMasterAndHonoursDisableControls()

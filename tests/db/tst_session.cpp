@@ -37,10 +37,14 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         const QString good = TestServer::serverText();
-        QTest::newRow("blank host") << QString("   :1521") << "CORVAL000000" << "CORVAL000000";
-        QTest::newRow("empty server") << QString() << "CORVAL000000" << "CORVAL000000";
-        QTest::newRow("wrong password") << good << "CORVAL000000" << "corval000000";
-        QTest::newRow("unknown user") << good << "CORVAL999999" << "CORVAL999999";
+        QTest::newRow("blank host") << QString("   :1521") << "CORVAL000000"
+                                    << "CORVAL000000";
+        QTest::newRow("empty server") << QString() << "CORVAL000000"
+                                      << "CORVAL000000";
+        QTest::newRow("wrong password") << good << "CORVAL000000"
+                                        << "corval000000";
+        QTest::newRow("unknown user") << good << "CORVAL999999"
+                                      << "CORVAL999999";
         QTest::newRow("nobody listening") << QString("127.0.0.1:1") << "CORVAL000000"
                                           << "CORVAL000000";
         QTest::newRow("port not a number") << QString("127.0.0.1:abc") << "CORVAL000000"
@@ -92,8 +96,8 @@ private slots:
     {
         Session s("acc");
         openAccounting(s);
-        QSqlQuery q = s.execute("SELECT :a + 0 + :b + :a -- :ignored in a comment",
-                                {{"A", 10}, {"b", 1}});
+        QSqlQuery q =
+            s.execute("SELECT :a + 0 + :b + :a -- :ignored in a comment", {{"A", 10}, {"b", 1}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 21);
     }
@@ -102,10 +106,12 @@ private slots:
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("quotes") << QVariant("L'Aquila'; DROP TABLE x; --") << "L'Aquila'; DROP TABLE x; --";
+        QTest::newRow("quotes") << QVariant("L'Aquila'; DROP TABLE x; --")
+                                << "L'Aquila'; DROP TABLE x; --";
         QTest::newRow("backslash") << QVariant("C:\\paghe\\") << "C:\\paghe\\";
         QTest::newRow("colon word") << QVariant(":Anno") << ":Anno";
-        QTest::newRow("amount") << QVariant::fromValue(Currency::fromUnits(15000005)) << "1500.0005";
+        QTest::newRow("amount") << QVariant::fromValue(Currency::fromUnits(15000005))
+                                << "1500.0005";
         QTest::newRow("null") << QVariant() << "(null)";
         QTest::newRow("integer") << QVariant(-42) << "-42";
     }
@@ -115,7 +121,8 @@ private slots:
         QFETCH(QString, expected);
         Session s("acc");
         openAccounting(s);
-        QSqlQuery q = s.execute("SELECT COALESCE(CAST(:v AS text), '(null)'), ':v'", {{"v", value}});
+        QSqlQuery q =
+            s.execute("SELECT COALESCE(CAST(:v AS text), '(null)'), ':v'", {{"v", value}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), expected);
         QCOMPARE(q.value(1).toString(), QString(":v")); // a quoted text is never a parameter

@@ -40,10 +40,14 @@ private slots:
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("table");
-        QTest::newRow("ordinary expense") << "Utenze uffici comunali" << "cfmandati";
-        QTest::newRow("payroll expense, multiple orders") << "Stipendi - netto" << "cfmandati";
-        QTest::newRow("ordinary revenue") << "Trasferimenti e proventi" << "cfreversali";
-        QTest::newRow("payroll revenue") << "Ritenute Irpef su stipendi" << "cfreversali";
+        QTest::newRow("ordinary expense") << "Utenze uffici comunali"
+                                          << "cfmandati";
+        QTest::newRow("payroll expense, multiple orders") << "Stipendi - netto"
+                                                          << "cfmandati";
+        QTest::newRow("ordinary revenue") << "Trasferimenti e proventi"
+                                          << "cfreversali";
+        QTest::newRow("payroll revenue") << "Ritenute Irpef su stipendi"
+                                         << "cfreversali";
     }
     void demoGroupsBecomeOrders()
     {
@@ -66,27 +70,33 @@ private slots:
         elabora.generaReversali = [&](DataSet& q) { GeneraReversali(model, dm, q); };
         elabora.scegliCapitolo = [](DataSet&, DataSet&) { return true; };
         QVERIFY(model.qGruppi.locate("Nome", group));
-        const int positive = dm.acAccess
-                                 .scalar("SELECT count(*) FROM Dettagli d JOIN Gruppi g ON g.Id = d.IdGruppo "
-                                         "WHERE g.Nome = :n AND d.Importo > 0",
-                                         {{"n", group}})
-                                 .toInt();
+        const int positive =
+            dm.acAccess
+                .scalar("SELECT count(*) FROM Dettagli d JOIN Gruppi g ON g.Id = d.IdGruppo "
+                        "WHERE g.Nome = :n AND d.Importo > 0",
+                        {{"n", group}})
+                .toInt();
         QVERIFY(positive > 0);
-        const int before = TestServer::superScalar(m_db, "SELECT count(*) FROM corval000000." + table).toInt();
+        const int before =
+            TestServer::superScalar(m_db, "SELECT count(*) FROM corval000000." + table).toInt();
 
         ScriptedDialogs d;
         d.expectMessage(Contains("si stanno per creare"), MsgType::Confirmation, DialogResult::Yes);
         if (table == "cfmandati")
             d.expectInput(Equals("Data di scadenza mandati?"), "3112" + year);
-        d.expectMessage(Contains("Elaborazione terminata."), MsgType::Confirmation, DialogResult::Yes);
+        d.expectMessage(Contains("Elaborazione terminata."), MsgType::Confirmation,
+                        DialogResult::Yes);
         elabora.BitBtn5Click();
         VERIFY_DIALOGS(d);
 
-        const int after = TestServer::superScalar(m_db, "SELECT count(*) FROM corval000000." + table).toInt();
-        QVERIFY2(after > before, qPrintable(QString("%1 orders before, %2 after").arg(before).arg(after)));
+        const int after =
+            TestServer::superScalar(m_db, "SELECT count(*) FROM corval000000." + table).toInt();
+        QVERIFY2(after > before,
+                 qPrintable(QString("%1 orders before, %2 after").arg(before).arg(after)));
         QVERIFY(after - before <= positive);
         QCOMPARE(dm.acAccess
-                     .scalar("SELECT count(*) FROM Gruppi WHERE Nome = :n AND Data IS NOT NULL", {{"n", group}})
+                     .scalar("SELECT count(*) FROM Gruppi WHERE Nome = :n AND Data IS NOT NULL",
+                             {{"n", group}})
                      .toInt(),
                  1);
     }

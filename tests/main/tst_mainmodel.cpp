@@ -174,7 +174,11 @@ private slots:
             addLine({{"RagSoc", QString("CRED %1").arg(i)}});
         QVERIFY(m_main->qDettagli.locate("Progr", 2));
         m_main->qDettagli.deleteRecord();
-        addLine({{"ImpAcc", 0}, {"Art", 0}, {"Importo", 0}, {"Cap", 1010}, {"FlCop", "0"},
+        addLine({{"ImpAcc", 0},
+                 {"Art", 0},
+                 {"Importo", 0},
+                 {"Cap", 1010},
+                 {"FlCop", "0"},
                  {"Ritenute", QVariant::fromValue(Currency::fromUnits(12345))}});
         QCOMPARE(m_main->qDettagli.fieldByName("Progr").asInteger(), 4);
         QCOMPARE(count("SELECT max(Progr) FROM Dettagli WHERE IdGruppo = 1"), 4);
@@ -251,12 +255,18 @@ private slots:
         QTest::addColumn<QVariant>("tipoImport");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected"); // gestione stampa conferma importa anno
-        QTest::newRow("all on") << true << 1 << true << QVariant(1) << "" << "11111";
-        QTest::newRow("no groups") << true << 0 << true << QVariant() << "" << "10111";
-        QTest::newRow("no accounting") << false << 1 << false << QVariant(1) << "" << "00000";
-        QTest::newRow("file import") << true << 1 << false << QVariant(2) << "/srv/paghe.txt" << "11111";
-        QTest::newRow("file import without path") << true << 1 << false << QVariant(2) << "" << "11101";
-        QTest::newRow("personnel chosen, closed") << true << 1 << false << QVariant(1) << "/x" << "11101";
+        QTest::newRow("all on") << true << 1 << true << QVariant(1) << ""
+                                << "11111";
+        QTest::newRow("no groups") << true << 0 << true << QVariant() << ""
+                                   << "10111";
+        QTest::newRow("no accounting") << false << 1 << false << QVariant(1) << ""
+                                       << "00000";
+        QTest::newRow("file import") << true << 1 << false << QVariant(2) << "/srv/paghe.txt"
+                                     << "11111";
+        QTest::newRow("file import without path") << true << 1 << false << QVariant(2) << ""
+                                                  << "11101";
+        QTest::newRow("personnel chosen, closed") << true << 1 << false << QVariant(1) << "/x"
+                                                  << "11101";
     }
     void commandsFollowTheConnectionState()
     {
@@ -270,8 +280,9 @@ private slots:
         for (int g = 1; g <= groups; ++g)
             YearFiles::insertGroup(m_dm->acAccess, g, "G", "U");
         if (!tipoImport.isNull())
-            m_dm->acAccess.execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (:t, :p)",
-                                   {{"t", tipoImport}, {"p", path}});
+            m_dm->acAccess.execute(
+                "INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (:t, :p)",
+                {{"t", tipoImport}, {"p", path}});
         m_main->qGruppi.requery();
         m_dm->tParametri.requery();
         m_dm->CorvalConnesso = corval;
@@ -296,9 +307,12 @@ private slots:
         YearFiles::insertLines(m_dm->acAccess, 1, 3);
         QStringList captions;
         QList<bool> groupNav, lineNav;
-        connect(m_main.get(), &MainModel::lineCaptionChanged, this, [&](const QString& c) { captions << c; });
-        connect(m_main.get(), &MainModel::groupNavigatorEnabled, this, [&](bool on) { groupNav << on; });
-        connect(m_main.get(), &MainModel::lineNavigatorEnabled, this, [&](bool on) { lineNav << on; });
+        connect(m_main.get(), &MainModel::lineCaptionChanged, this,
+                [&](const QString& c) { captions << c; });
+        connect(m_main.get(), &MainModel::groupNavigatorEnabled, this,
+                [&](bool on) { groupNav << on; });
+        connect(m_main.get(), &MainModel::lineNavigatorEnabled, this,
+                [&](bool on) { lineNav << on; });
         m_main->qGruppi.requery();
         QCOMPARE(captions.last(), QString("Dettaglio n. 1"));
         m_main->qDettagli.last();

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 int g_port = 0;
 int g_counter = 0;
 
@@ -56,7 +57,10 @@ int TestServer::port()
     return g_port;
 }
 
-QString TestServer::serverText() { return QStringLiteral("127.0.0.1:%1").arg(port()); }
+QString TestServer::serverText()
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port());
+}
 
 QString TestServer::freshDatabase(const QString& templateName)
 {

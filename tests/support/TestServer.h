@@ -7,7 +7,8 @@
 #include <QString>
 #include <QVariant>
 
-namespace TestServer {
+namespace TestServer
+{
 int port();
 // "127.0.0.1:<port>", the server text a settings file would hold.
 QString serverText();

@@ -17,7 +17,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 // Every window of the program, created once at start in this order (the main window first)
 // and alive until exit; the others are shown modally from the main window when needed.
 struct Windows {
@@ -47,7 +48,9 @@ void createWindows(Windows& w, TdTabelle& dm)
     collegaElaboraGui(*w.elabora, w.fMain.get());
     MainModel& model = *w.mainModel;
     w.elabora->generaMandati = [&model, &dm](DataSet& qTemp) { GeneraMandati(model, dm, qTemp); };
-    w.elabora->generaReversali = [&model, &dm](DataSet& qTemp) { GeneraReversali(model, dm, qTemp); };
+    w.elabora->generaReversali = [&model, &dm](DataSet& qTemp) {
+        GeneraReversali(model, dm, qTemp);
+    };
     w.fMain->elabora = [e = w.elabora.get()] { e->BitBtn5Click(); };
 }
 } // namespace

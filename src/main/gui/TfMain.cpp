@@ -4,8 +4,8 @@
 #include "db/Clock.h"
 #include "db/DataSource.h"
 #include "db/Dialogs.h"
-#include "ui/Application.h"
 #include "report/GroupSummary.h"
+#include "ui/Application.h"
 #include "ui/DBGrid.h"
 
 #include <QApplication>
@@ -102,7 +102,8 @@ void TfMain::buildLayout()
     BitBtn4 = new QPushButton(QStringLiteral("Stampa"), top);
     BitBtn4->setToolTip(QStringLiteral("Stampa riepilogativa del gruppo selezionato"));
     BitBtn5 = new QPushButton(QStringLiteral("Elabora"), top);
-    BitBtn5->setToolTip(QStringLiteral("Genera automaticamente mandati/reversali del gruppo selezionato"));
+    BitBtn5->setToolTip(
+        QStringLiteral("Genera automaticamente mandati/reversali del gruppo selezionato"));
     BitBtn7 = new QPushButton(QStringLiteral("Importa"), top);
     BitBtn7->setToolTip(QStringLiteral("Aggiorna i gruppi importando dal software di paghe"));
     BitBtn8 = new QPushButton(QStringLiteral("Tools"), top);
@@ -118,7 +119,8 @@ void TfMain::buildLayout()
     auto* lg = new QVBoxLayout(boxGruppi);
     DBGrid1 = new DBGrid(boxGruppi);
     DBGrid1->setDataSource(m_dsGruppi);
-    DBGrid1->setToolTip(QStringLiteral("Clicca con il tasto destro del mouse per duplicare il gruppo selezionato"));
+    DBGrid1->setToolTip(
+        QStringLiteral("Clicca con il tasto destro del mouse per duplicare il gruppo selezionato"));
     DBGrid1->addColumn(QStringLiteral("Nome"), QString(), 246);
     DBGrid1->addColumn(QStringLiteral("Tipo"), QString(), 27, Qt::AlignCenter);
     DBGrid1->addColumn(QStringLiteral("Data"), QString(), 68);
@@ -155,7 +157,8 @@ void TfMain::buildLayout()
     });
 
     auto on = [this](QPushButton* b, void (TfMain::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { Application::guarded([&] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { Application::guarded([&] { (this->*handler)(); }); });
     };
     on(Button1, &TfMain::Button1Click);
     on(BitBtn1, &TfMain::BitBtn1Click);
@@ -193,8 +196,9 @@ void TfMain::FormShow()
 void TfMain::Edit1Change()
 {
     QPalette p = Edit1->palette();
-    p.setColor(QPalette::Base, Edit1->text() != m_model.Anno ? QColor(Qt::red)
-                                                             : QApplication::palette().color(QPalette::Base));
+    p.setColor(QPalette::Base, Edit1->text() != m_model.Anno
+                                   ? QColor(Qt::red)
+                                   : QApplication::palette().color(QPalette::Base));
     Edit1->setPalette(p);
 }
 
@@ -248,7 +252,10 @@ void TfMain::BitBtn2Click()
     m_model.rileggiGruppi();
 }
 
-void TfMain::BitBtn3Click() { close(); }
+void TfMain::BitBtn3Click()
+{
+    close();
+}
 
 void TfMain::BitBtn4Click()
 {
@@ -284,8 +291,9 @@ void TfMain::BitBtn7Click()
 {
     if (!showImporta)
         return;
-    const QVariant id = m_model.qGruppi.isActive() ? m_model.qGruppi.fieldByName(QStringLiteral("Id")).value()
-                                                   : QVariant();
+    const QVariant id = m_model.qGruppi.isActive()
+                            ? m_model.qGruppi.fieldByName(QStringLiteral("Id")).value()
+                            : QVariant();
     m_model.qGruppi.disableControls();
     try {
         showImporta();
@@ -304,7 +312,8 @@ void TfMain::BitBtn7Click()
 void TfMain::BitBtn8Click()
 {
     QString code;
-    if (!dialogs().inputQuery(QStringLiteral("Manutenzione"), QStringLiteral("Password:"), code, true))
+    if (!dialogs().inputQuery(QStringLiteral("Manutenzione"), QStringLiteral("Password:"), code,
+                              true))
         return;
     if (code == QStringLiteral("tulipano") && showTools)
         showTools();
