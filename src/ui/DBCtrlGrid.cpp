@@ -5,6 +5,7 @@
 #include "ui/DBComboBox.h"
 #include "ui/DBEdit.h"
 #include "ui/DBText.h"
+#include "ui/PanelButton.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <qdrawutil.h>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -284,6 +286,10 @@ void DBCtrlGrid::paintControl(QPainter& p, QWidget* w, const QPoint& at, int row
         p.setPen(pal.color(QPalette::Text));
         p.drawText(r.adjusted(3, 0, -18, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    rowText(c->dataSource(), c->dataField(), row));
+        QStyleOption arrow;
+        arrow.initFrom(c);
+        arrow.rect = QRect(r.right() - 16, r.top() + (r.height() - 8) / 2, 10, 8);
+        style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &p, c);
     } else if (auto* b = qobject_cast<DBCheckBox*>(w)) {
         const QString text = rowText(b->dataSource(), b->dataField(), row);
         bool checked = false;
@@ -295,16 +301,6 @@ void DBCtrlGrid::paintControl(QPainter& p, QWidget* w, const QPoint& at, int row
         opt.text = b->text();
         opt.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
         style()->drawControl(QStyle::CE_CheckBox, &opt, &p, b);
-    } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        p.setPen(pal.color(QPalette::WindowText));
-        p.drawText(r, int(l->alignment()), l->text());
-    } else if (auto* a = qobject_cast<QAbstractButton*>(w)) {
-        QStyleOptionButton opt;
-        opt.initFrom(a);
-        opt.rect = r;
-        opt.text = a->text();
-        opt.state = QStyle::State_Enabled | QStyle::State_Raised;
-        style()->drawControl(QStyle::CE_PushButton, &opt, &p, a);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         p.setPen(pal.color(QPalette::Mid));
         p.drawRect(r.adjusted(0, 6, -1, -1));
@@ -313,5 +309,13 @@ void DBCtrlGrid::paintControl(QPainter& p, QWidget* w, const QPoint& at, int row
         for (QWidget* child : g->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (child->isVisibleTo(g))
                 paintControl(p, child, r.topLeft(), row);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        p.setPen(pal.color(QPalette::WindowText));
+        p.drawText(r, int(l->alignment()), l->text());
+    } else if (auto* b = qobject_cast<PanelButton*>(w)) {
+        p.fillRect(r, PanelButton::coloreAttivo());
+        qDrawShadePanel(&p, r, pal, false, 1);
+        p.setPen(pal.color(QPalette::ButtonText));
+        p.drawText(r, Qt::AlignCenter, b->text());
     }
 }

@@ -214,7 +214,7 @@ void TfGestione::buildHeader(QWidget* top)
     DBRadioGroup1->setItems({QStringLiteral("Entrate"), QStringLiteral("Uscite")});
     DBRadioGroup1->setValues({QStringLiteral("E"), QStringLiteral("U")});
     DBRadioGroup1->setColumns(2);
-    DBRadioGroup1->setGeometry(320, 34, 180, 44);
+    DBRadioGroup1->setGeometry(320, 30, 180, 54);
     DBRadioGroup1->setDataSource(m_dsGruppi);
     DBRadioGroup1->setDataField(QStringLiteral("Tipo"));
     descrivi(DBRadioGroup1, QStringLiteral("Tipo gruppo"));
@@ -315,21 +315,21 @@ void TfGestione::buildMainPage(QWidget* p)
     panel(Panel4, "Panel4", QStringLiteral("..."), QStringLiteral("Cerca tipo ritenuta"), QPoint(876, 20));
 
     // Rows of codes with their descriptions, label at the left.
-    const int lx = 8, fx = 120, fw = 430, cx = 556, bx = 630;
+    const int lx = 8, fx = 120, fw = 430, cx = 556, bx = 652;
     auto riga = [&](int y, const QString& label) { return etichetta(p, label, lx, y + 3, fx - lx - 4); };
     riga(52, QStringLiteral("Ragione sociale:"));
     lineEdit(DBEditRev8, "DBEditRev8", QStringLiteral("RagSoc"), QRect(fx, 52, fw, 21), true, true,
              QStringLiteral("Ragione sociale:"));
-    text(DBText1, "DBText1", QStringLiteral("IdCredDeb"), QRect(cx, 55, 70, 17),
+    text(DBText1, "DBText1", QStringLiteral("IdCredDeb"), QRect(cx, 55, 92, 17),
          QStringLiteral("Codice anagrafica"));
     panel(Panel2, "Panel2", QStringLiteral("..."), QStringLiteral("Cerca nell'anagrafica"), QPoint(bx, 50));
-    etichetta(p, QStringLiteral("UEB:"), 680, 55);
-    text(DBText5, "DBText5", QStringLiteral("Intervento"), QRect(716, 55, 100, 17), QStringLiteral("UEB:"));
+    etichetta(p, QStringLiteral("UEB:"), 700, 55);
+    text(DBText5, "DBText5", QStringLiteral("Intervento"), QRect(736, 55, 100, 17), QStringLiteral("UEB:"));
 
     riga(82, QStringLiteral("Siope:"));
     lineEdit(DBEditRev12, "DBEditRev12", QStringLiteral("DescrSiope"), QRect(fx, 82, fw, 21), true, true,
              QStringLiteral("Siope:"));
-    text(DBText2, "DBText2", QStringLiteral("Siope"), QRect(cx, 85, 70, 17), QStringLiteral("Codice SIOPE"));
+    text(DBText2, "DBText2", QStringLiteral("Siope"), QRect(cx, 85, 92, 17), QStringLiteral("Codice SIOPE"));
     panel(Panel3, "Panel3", QStringLiteral("..."), QStringLiteral("Cerca codice gestionale"), QPoint(bx, 80));
 
     riga(112, QStringLiteral("Descrizione"));
@@ -339,7 +339,7 @@ void TfGestione::buildMainPage(QWidget* p)
     riga(142, QStringLiteral("Piano finanziario:"));
     lineEdit(DBEditRev18, "DBEditRev18", QStringLiteral("DESCRPFIN"), QRect(fx, 142, fw, 21), true, true,
              QStringLiteral("Piano finanziario:"));
-    text(DBText3, "DBText3", QStringLiteral("IDDESPFIN"), QRect(cx, 145, 70, 17),
+    text(DBText3, "DBText3", QStringLiteral("IDDESPFIN"), QRect(cx, 145, 92, 17),
          QStringLiteral("Codice piano finanziario"));
     panel(Panel8, "Panel8", QStringLiteral("..."), QStringLiteral("Cerca piano finanziario"), QPoint(bx, 140));
 
