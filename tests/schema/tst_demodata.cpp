@@ -4,8 +4,8 @@
 // exceptions), budget and financial-plan codes agree, payslips agree with their rows, and the
 // program's statements answer on it.
 
-#include "PersonnelTexts.h"
 #include "SchemaTestSupport.h"
+#include "payroll/PelmarStatements.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -265,24 +265,23 @@ private slots:
         QTest::addColumn<QVariantMap>("params");
         QTest::addColumn<int>("minimumRows");
         const QString y = QString::number(currentYear());
-        auto personnel = [&](const char* text, const char* progr) {
-            QString sql = QString::fromUtf8(text);
-            return sql.replace("<anno>", y).replace("<progr>", progr);
+        auto personnel = [&](const QString& text, int progr) {
+            return PelmarStatements::withPlaceholders(text, y, progr);
         };
-        using namespace SchemaTest::Personnel;
-        QTest::newRow("mCente") << "PELMAR" << personnel(mCente, "10") << QVariantMap() << 6;
-        QTest::newRow("mCessioni") << "PELMAR" << personnel(mCessioni, "10") << QVariantMap() << 4;
-        QTest::newRow("mIrpefU") << "PELMAR" << personnel(mIrpefU, "10") << QVariantMap() << 2;
-        QTest::newRow("mIrpefE") << "PELMAR" << personnel(mIrpefE, "30") << QVariantMap() << 3;
-        QTest::newRow("mNetto") << "PELMAR" << personnel(mNetto, "10") << QVariantMap() << 30;
-        QTest::newRow("mTrSoc") << "PELMAR" << personnel(mTrSoc, "10") << QVariantMap() << 2;
-        QTest::newRow("m730") << "PELMAR" << personnel(m730, "70") << QVariantMap() << 9;
-        QTest::newRow("mBDorlan") << "PELMAR" << personnel(mBDorlan, "10") << QVariantMap() << 12;
+        using namespace PelmarStatements;
+        QTest::newRow("mCente") << "PELMAR" << personnel(mCente(), 10) << QVariantMap() << 6;
+        QTest::newRow("mCessioni") << "PELMAR" << personnel(mCessioni(), 10) << QVariantMap() << 4;
+        QTest::newRow("mIrpefU") << "PELMAR" << personnel(mIrpefU(), 10) << QVariantMap() << 2;
+        QTest::newRow("mIrpefE") << "PELMAR" << personnel(mIrpefE(), 30) << QVariantMap() << 3;
+        QTest::newRow("mNetto") << "PELMAR" << personnel(mNetto(), 10) << QVariantMap() << 30;
+        QTest::newRow("mTrSoc") << "PELMAR" << personnel(mTrSoc(), 10) << QVariantMap() << 2;
+        QTest::newRow("m730") << "PELMAR" << personnel(m730(), 70) << QVariantMap() << 9;
+        QTest::newRow("mBDorlan") << "PELMAR" << personnel(mBDorlan(), 10) << QVariantMap() << 12;
         QTest::newRow("mIrpefUcong")
-            << "PELMAR" << personnel(mIrpefUcong, "120") << QVariantMap() << 4;
+            << "PELMAR" << personnel(mIrpefUcong(), 120) << QVariantMap() << 4;
         QTest::newRow("mIrpefEcong")
-            << "PELMAR" << personnel(mIrpefEcong, "120") << QVariantMap() << 1;
-        QTest::newRow("mBonusRec") << "PELMAR" << personnel(mBonusRec, "120") << QVariantMap() << 1;
+            << "PELMAR" << personnel(mIrpefEcong(), 120) << QVariantMap() << 1;
+        QTest::newRow("mBonusRec") << "PELMAR" << personnel(mBonusRec(), 120) << QVariantMap() << 1;
         QTest::newRow("qCredDeb") << "CORVAL000000" << qCredDeb(false)
                                   << QVariantMap{{"Anno", y},   {"idcreddeb", 1}, {"ueb", 1010203},
                                                  {"cap", 1310}, {"art", 1},       {"FlCop", "N"}}

@@ -2,27 +2,18 @@
 // the group update (after their placeholders are replaced) and the two personnel look-ups with
 // their rebuilt lines, on a fresh database with a small payroll.
 
-#include "PersonnelTexts.h"
 #include "SchemaTestSupport.h"
 #include "editor/LookupEntry.h"
 #include "editor/LookupStatement.h"
+#include "payroll/PelmarStatements.h"
 
 #include <QtTest>
 
 using namespace SchemaTest;
-using namespace SchemaTest::Personnel;
+using namespace PelmarStatements;
 
 namespace
 {
-
-// "<anno>" and "<progr>" replaced, in any case, as the update window replaces them.
-QString withPlaceholders(const char* text, const QString& anno, const QString& progr)
-{
-    QString sql = QString::fromUtf8(text);
-    sql.replace("<anno>", anno, Qt::CaseInsensitive);
-    sql.replace("<progr>", progr, Qt::CaseInsensitive);
-    return sql;
-}
 
 // Payroll of 2024: run 10 with three payslips, run 20 with one, and run 10 of 2023.
 //   employee 501 (relationship 1): pay 2000 + bonus 100 + refund 18026 20, assignment 250,
@@ -105,54 +96,54 @@ private slots:
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<Rows>("rows");
         QTest::addColumn<bool>("ordered");
-        auto row = [](const char* name, const char* text, const QString& progr,
-                      const QStringList& columns, const Rows& rows, bool ordered = true) {
+        auto row = [](const char* name, const QString& text, int progr, const QStringList& columns,
+                      const Rows& rows, bool ordered = true) {
             QTest::newRow(name) << withPlaceholders(text, "2024", progr) << columns << rows
                                 << ordered;
         };
 
         // Employer contributions per current cost centre and contribution.
-        row("mCente", mCente, "10", {"idrcdc", "idrcontrib", "importo"},
+        row("mCente", mCente(), 10, {"idrcdc", "idrcontrib", "importo"},
             {{"1", "1", "476"}, {"1", "2", "72"}, {"2", "1", "952"}});
-        row("mCessioni", mCessioni, "10", {"codvoce", "importo"},
+        row("mCessioni", mCessioni(), 10, {"codvoce", "importo"},
             {{"20001", "250"}, {"20010", "15.5"}});
         // Net income tax less the run's bonus items (100 paid, 40 recovered).
-        row("mIrpefU", mIrpefU, "10", {"codtipotass", "importo"}, {{"N", "570"}, {"R", "20"}},
+        row("mIrpefU", mIrpefU(), 10, {"codtipotass", "importo"}, {{"N", "570"}, {"R", "20"}},
             false);
-        row("mIrpefE", mIrpefE, "10", {"codtipotass", "importo"}, {{"N", "630"}, {"R", "20"}},
+        row("mIrpefE", mIrpefE(), 10, {"codtipotass", "importo"}, {{"N", "630"}, {"R", "20"}},
             false);
         // Employee 501 has two of the listed items, so two rows.
-        row("mNetto", mNetto, "10", {"codmatricola", "impcompetenze", "impritenute"},
+        row("mNetto", mNetto(), 10, {"codmatricola", "impcompetenze", "impritenute"},
             {{"501", "2000", "826"},
              {"501", "2000", "826"},
              {"502", "2200", "209.1"},
              {"503", "1800", "498.4"}});
-        row("mTrSoc", mTrSoc, "10", {"idrcontrib", "importo"}, {{"1", "528"}});
-        row("m730", m730, "10", {"codvoce", "codmatricola", "impvox"},
+        row("mTrSoc", mTrSoc(), 10, {"idrcontrib", "importo"}, {{"1", "528"}});
+        row("m730", m730(), 10, {"codvoce", "codmatricola", "impvox"},
             {{"18026", "501", "20"}, {"15005", "502", "150"}});
-        row("mBDorlan", mBDorlan, "10", {"codmatricola", "impvox"}, {{"501", "100"}});
-        row("mIrpefUcong", mIrpefUcong, "10", {"codmatricola", "codtipotass", "importo"},
+        row("mBDorlan", mBDorlan(), 10, {"codmatricola", "impvox"}, {{"501", "100"}});
+        row("mIrpefUcong", mIrpefUcong(), 10, {"codmatricola", "codtipotass", "importo"},
             {{"502", "N", "50"}});
-        row("mIrpefEcong", mIrpefEcong, "10", {"codtipotass", "importo"}, {{"N", "50"}});
-        row("mBonusRec", mBonusRec, "10", {"importo"}, {{"40"}});
+        row("mIrpefEcong", mIrpefEcong(), 10, {"codtipotass", "importo"}, {{"N", "50"}});
+        row("mBonusRec", mBonusRec(), 10, {"importo"}, {{"40"}});
 
         // Run 20 has one payslip only.
-        row("mNetto run 20", mNetto, "20", {"codmatricola", "impcompetenze", "impritenute"},
+        row("mNetto run 20", mNetto(), 20, {"codmatricola", "impcompetenze", "impritenute"},
             {{"501", "2000", "556"}});
-        row("mIrpefU run 20", mIrpefU, "20", {"codtipotass", "importo"}, {{"N", "280"}});
+        row("mIrpefU run 20", mIrpefU(), 20, {"codtipotass", "importo"}, {{"N", "280"}});
 
         // A progressive the personnel system does not have: no rows (one empty total).
-        row("mCente no run", mCente, "30", {}, {});
-        row("mCessioni no run", mCessioni, "30", {}, {});
-        row("mIrpefU no run", mIrpefU, "30", {}, {});
-        row("mIrpefE no run", mIrpefE, "30", {}, {});
-        row("mNetto no run", mNetto, "30", {}, {});
-        row("mTrSoc no run", mTrSoc, "30", {}, {});
-        row("m730 no run", m730, "30", {}, {});
-        row("mBDorlan no run", mBDorlan, "30", {}, {});
-        row("mIrpefUcong no run", mIrpefUcong, "30", {}, {});
-        row("mIrpefEcong no run", mIrpefEcong, "30", {}, {});
-        row("mBonusRec no run", mBonusRec, "30", {"importo"}, {{"NULL"}});
+        row("mCente no run", mCente(), 30, {}, {});
+        row("mCessioni no run", mCessioni(), 30, {}, {});
+        row("mIrpefU no run", mIrpefU(), 30, {}, {});
+        row("mIrpefE no run", mIrpefE(), 30, {}, {});
+        row("mNetto no run", mNetto(), 30, {}, {});
+        row("mTrSoc no run", mTrSoc(), 30, {}, {});
+        row("m730 no run", m730(), 30, {}, {});
+        row("mBDorlan no run", mBDorlan(), 30, {}, {});
+        row("mIrpefUcong no run", mIrpefUcong(), 30, {}, {});
+        row("mIrpefEcong no run", mIrpefEcong(), 30, {}, {});
+        row("mBonusRec no run", mBonusRec(), 30, {"importo"}, {{"NULL"}});
     }
 
     void refreshQueries()
@@ -180,7 +171,7 @@ private slots:
     {
         const QString sql = withPlaceholders(
             "SELECT COUNT(*) FROM gpelab WHERE codannoelab = <ANNO> AND codprogelab = <Progr>",
-            "2024", "10");
+            "2024", 10);
         QCOMPARE(m_pelmar->scalar(sql).toInt(), 1);
     }
 

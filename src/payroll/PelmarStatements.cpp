@@ -1,11 +1,13 @@
-#pragma once
-// The eleven refresh queries of the group update from the personnel system, as the update
-// window holds them (placeholders "<anno>" and "<progr>" still in place).
+#include "payroll/PelmarStatements.h"
 
-namespace SchemaTest::Personnel
+#include "db/SqlText.h"
+
+namespace PelmarStatements
 {
 
-inline const char* const mCente = R"SQL(SELECT
+const QString& mCente()
+{
+    static const QString text = QStringLiteral(R"SQL(SELECT
   gplcdc.idrcdc,
   gpsocced.idrcontrib,
   SUM(gpsocced.imptrattenuta) AS IMPORTO
@@ -26,9 +28,13 @@ GROUP BY
   gpsocced.idrcontrib
 ORDER BY
   gplcdc.idrcdc,
-  gpsocced.idrcontrib)SQL";
+  gpsocced.idrcontrib)SQL");
+    return text;
+}
 
-inline const char* const mCessioni = R"SQL(SELECT
+const QString& mCessioni()
+{
+    static const QString text = QStringLiteral(R"SQL(SELECT
   gpvoxced.codvoce,
   SUM(gpvoxced.impvox) AS Importo
 FROM
@@ -42,9 +48,13 @@ WHERE
 GROUP BY
   gpvoxced.codvoce
 ORDER BY
-  gpvoxced.codvoce)SQL";
+  gpvoxced.codvoce)SQL");
+    return text;
+}
 
-inline const char* const mIrpefU = R"SQL(SELECT
+const QString& mIrpefU()
+{
+    static const QString text = QStringLiteral(R"SQL(SELECT
   CODTIPOTASS,
   SUM(gpfisced.impimpostanetta) -
   CASE WHEN CODTIPOTASS = 'N' THEN
@@ -64,9 +74,13 @@ WHERE
   codannoelab = <anno> and
   codprogelab = <progr>
 GROUP BY
-  CODTIPOTASS)SQL";
+  CODTIPOTASS)SQL");
+    return text;
+}
 
-inline const char* const mIrpefE = R"SQL(SELECT
+const QString& mIrpefE()
+{
+    static const QString text = QStringLiteral(R"SQL(SELECT
   CODTIPOTASS,
   SUM(gpfisced.impimpostanetta) AS Importo
 FROM
@@ -76,9 +90,13 @@ WHERE
   codannoelab = <anno> and
   codprogelab = <progr>
 GROUP BY
-  CODTIPOTASS)SQL";
+  CODTIPOTASS)SQL");
+    return text;
+}
 
-inline const char* const mNetto = R"SQL(SELECT
+const QString& mNetto()
+{
+    static const QString text = QStringLiteral(R"SQL(SELECT
   CODMATRICOLA,
   NVL(IMPCOMPETENZE, 0) -
   NVL((SELECT SUM(gpv.IMPVOX) FROM gpvoxced gpv WHERE gpv.idrrlav = gpvoxced.idrrlav AND gpv.idrelab = gpvoxced.idrelab
@@ -94,9 +112,13 @@ WHERE
   codannoelab = <anno> AND
   codprogelab = <progr>
 ORDER BY
-  codmatricola)SQL";
+  codmatricola)SQL");
+    return text;
+}
 
-inline const char* const mTrSoc = R"SQL(SELECT
+const QString& mTrSoc()
+{
+    static const QString text = QStringLiteral(R"SQL(SELECT
   gpsocced.idrcontrib,
   SUM(gpsocced.imptrattenuta) AS IMPORTO
 FROM
@@ -113,9 +135,13 @@ WHERE
 GROUP BY
   gpsocced.idrcontrib
 ORDER BY
-  gpsocced.idrcontrib)SQL";
+  gpsocced.idrcontrib)SQL");
+    return text;
+}
 
-inline const char* const m730 = R"SQL(SELECT
+const QString& m730()
+{
+    static const QString text = QStringLiteral(R"SQL(SELECT
   CODVOCE,
   CODMATRICOLA,
   IMPVOX
@@ -130,9 +156,13 @@ WHERE
   gpelab.codprogelab = <progr>
 ORDER BY
   codmatricola,
-  codvoce)SQL";
+  codvoce)SQL");
+    return text;
+}
 
-inline const char* const mBDorlan = R"SQL(SELECT
+const QString& mBDorlan()
+{
+    static const QString text = QStringLiteral(R"SQL(SELECT
   CODMATRICOLA,
   IMPVOX
 FROM
@@ -145,9 +175,13 @@ WHERE
   gpelab.codannoelab = <anno> AND
   gpelab.codprogelab = <progr>
 ORDER BY
-  codmatricola)SQL";
+  codmatricola)SQL");
+    return text;
+}
 
-inline const char* const mIrpefUcong = R"SQL(SELECT
+const QString& mIrpefUcong()
+{
+    static const QString text = QStringLiteral(R"SQL(SELECT
   CODMATRICOLA,
   CODTIPOTASS,
   ABS(SUM(gpfisced.impimpostanetta)) AS Importo
@@ -162,9 +196,13 @@ WHERE
   codprogelab = <progr>
 GROUP BY
   CODMATRICOLA,
-  CODTIPOTASS)SQL";
+  CODTIPOTASS)SQL");
+    return text;
+}
 
-inline const char* const mIrpefEcong = R"SQL(SELECT
+const QString& mIrpefEcong()
+{
+    static const QString text = QStringLiteral(R"SQL(SELECT
   CODTIPOTASS,
   ABS(SUM(gpfisced.impimpostanetta)) AS Importo
 FROM
@@ -176,9 +214,13 @@ WHERE
   codannoelab = <anno> and
   codprogelab = <progr>
 GROUP BY
-  CODTIPOTASS)SQL";
+  CODTIPOTASS)SQL");
+    return text;
+}
 
-inline const char* const mBonusRec = R"SQL(SELECT
+const QString& mBonusRec()
+{
+    static const QString text = QStringLiteral(R"SQL(SELECT
   ABS(SUM(IMPVOX)) AS Importo
 FROM
   gpelab
@@ -187,6 +229,42 @@ WHERE
   gpvoxced.codvoce = 18550 AND
   IMPVOX < 0 AND
   gpelab.codannoelab = <anno> AND
-  gpelab.codprogelab = <progr>)SQL";
+  gpelab.codprogelab = <progr>)SQL");
+    return text;
+}
+QString withPlaceholders(const QString& text, const QString& anno, int progr)
+{
+    QString sql = text;
+    sql.replace(QStringLiteral("<anno>"), anno, Qt::CaseInsensitive);
+    sql.replace(QStringLiteral("<progr>"), QString::number(progr), Qt::CaseInsensitive);
+    return sql;
+}
 
-} // namespace SchemaTest::Personnel
+QStringList localQuery(const QStringList& columns, const QString& groupCondition,
+                       const QStringList& keyTests)
+{
+    QStringList sql{QStringLiteral("SELECT"), QStringLiteral("  Dettagli.IdGruppo,"),
+                    QStringLiteral("  Dettagli.Progr,")};
+    for (int i = 0; i < columns.size(); ++i)
+        sql << QStringLiteral("  Dettagli.") + columns[i] + (i + 1 < columns.size() ? QStringLiteral(",") : QString());
+    sql << QStringLiteral("FROM") << QStringLiteral("  Dettagli") << QStringLiteral("WHERE");
+    QString groups =
+        QStringLiteral("  Dettagli.IdGruppo IN (SELECT ID FROM Gruppi WHERE ") + groupCondition + u')';
+    if (keyTests.isEmpty()) {
+        sql << groups;
+    } else {
+        sql << groups + QStringLiteral(" AND");
+        for (int i = 0; i < keyTests.size(); ++i)
+            sql << QStringLiteral("  ") + keyTests[i] + (i + 1 < keyTests.size() ? QStringLiteral(" AND") : QString());
+    }
+    sql << QStringLiteral("ORDER BY") << QStringLiteral("  Dettagli.IdGruppo,") << QStringLiteral("  Dettagli.Progr");
+    return sql;
+}
+
+QStringList descriptionUpdate(const QString& description, const QString& where)
+{
+    return {QStringLiteral("UPDATE Gruppi SET Descrizione = ") + SqlText::quoted(description) + u',',
+            QStringLiteral("Data = NULL"), where};
+}
+
+} // namespace PelmarStatements
