@@ -28,7 +28,8 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
+namespace
+{
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -86,11 +87,13 @@ int run(const QString& server)
         moves.push_back(t.nsecsElapsed() / 1e6);
     }
     if (model.qDettagli.recNo() != 2000 || !d.clean()) {
-        std::fprintf(stderr, "the editor did not reach the last of 2,000 lines\n%s\n", qPrintable(d.problems()));
+        std::fprintf(stderr, "the editor did not reach the last of 2,000 lines\n%s\n",
+                     qPrintable(d.problems()));
         return 1;
     }
     std::printf("group editor over a group of 2,000 lines (server %s)\n", qPrintable(server));
-    std::printf("  show the editor (lists, field rules, paint), median of 11: %.1f ms\n", median(shows));
+    std::printf("  show the editor (lists, field rules, paint), median of 11: %.1f ms\n",
+                median(shows));
     std::printf("  line navigator first -> last (both grids repainted), median of 21: %.1f ms\n",
                 median(moves));
     return 0;
@@ -107,7 +110,8 @@ int main(int argc, char** argv)
         return run(argv[1]);
     }
     if (qEnvironmentVariableIsEmpty("VELBRANO_TEST_PGSTATE")) {
-        std::fprintf(stderr, "usage: bench_editor HOST:PORT [DATABASE], or set VELBRANO_TEST_PGSTATE\n");
+        std::fprintf(stderr,
+                     "usage: bench_editor HOST:PORT [DATABASE], or set VELBRANO_TEST_PGSTATE\n");
         return 2;
     }
     TestServer::freshDatabase("tpl_demo");

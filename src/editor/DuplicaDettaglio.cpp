@@ -7,7 +7,8 @@
 
 #include <QSqlQuery>
 
-namespace {
+namespace
+{
 bool is(const Field& f, const char* name)
 {
     return f.name().compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0;
@@ -32,14 +33,17 @@ QString DuplicaDettaglio::sqlCopia() const
         else
             lines << QStringLiteral(",") + f.name();
     }
-    lines << QStringLiteral("FROM Dettagli") << QStringLiteral("WHERE IdGruppo = :IdGruppo AND Progr = :Progr");
+    lines << QStringLiteral("FROM Dettagli")
+          << QStringLiteral("WHERE IdGruppo = :IdGruppo AND Progr = :Progr");
     return lines.join(u'\n');
 }
 
-qint64 DuplicaDettaglio::esegui(qint64 idGruppo, qint64 progr, qint64 idCredDeb, const QString& ragSoc)
+qint64 DuplicaDettaglio::esegui(qint64 idGruppo, qint64 progr, qint64 idCredDeb,
+                                const QString& ragSoc)
 {
     const QVariant last = m_access.scalar(
-        QStringLiteral("SELECT MAX(Progr) + 1 AS LastProgr FROM Dettagli WHERE IdGruppo = :IdGruppo"),
+        QStringLiteral(
+            "SELECT MAX(Progr) + 1 AS LastProgr FROM Dettagli WHERE IdGruppo = :IdGruppo"),
         {{QStringLiteral("IdGruppo"), idGruppo}});
     const qint64 lastProgr = last.isNull() ? 1 : last.toLongLong();
     // The registry's display name may be longer than the line's column.
@@ -49,10 +53,10 @@ qint64 DuplicaDettaglio::esegui(qint64 idGruppo, qint64 progr, qint64 idCredDeb,
     try {
         TransactionGuard tx(m_access);
         QSqlQuery q = m_access.execute(sqlCopia(), {{QStringLiteral("IdGruppo"), idGruppo},
-                                      {QStringLiteral("LastProgr"), lastProgr},
-                                      {QStringLiteral("Progr"), progr},
-                                      {QStringLiteral("IdCredDeb"), idCredDeb},
-                                      {QStringLiteral("RagSoc"), nome}});
+                                                    {QStringLiteral("LastProgr"), lastProgr},
+                                                    {QStringLiteral("Progr"), progr},
+                                                    {QStringLiteral("IdCredDeb"), idCredDeb},
+                                                    {QStringLiteral("RagSoc"), nome}});
         copiato = q.numRowsAffected() == 1;
         tx.commit();
     } catch (const VelbranoError& e) {

@@ -16,7 +16,8 @@ QString ElencoCodici::sqlConti()
 
 QString ElencoCodici::sqlTipiImputazione(const QString& tipoGruppo)
 {
-    const QString app = tipoGruppo == QStringLiteral("U") ? QStringLiteral("'S'") : QStringLiteral("'E'");
+    const QString app =
+        tipoGruppo == QStringLiteral("U") ? QStringLiteral("'S'") : QStringLiteral("'E'");
     return QStringLiteral("SELECT CODTIPOIMP, DESTIPOIMP FROM cftipiimputaz WHERE APP = ") + app +
            QStringLiteral(" OR APP IS NULL ORDER BY 1, 2");
 }
@@ -44,7 +45,10 @@ void ElencoCodici::svuota()
     m_codici.clear();
 }
 
-QString ElencoCodici::codice(int index) const { return m_codici.value(index); }
+QString ElencoCodici::codice(int index) const
+{
+    return m_codici.value(index);
+}
 
 QString ElencoCodici::codiceDi(const QString& voce) const
 {

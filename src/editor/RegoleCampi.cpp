@@ -16,7 +16,8 @@ RegoleCampi::Righe RegoleCampi::righe(const QString& tipo, int c)
     Righe r;
     const bool entrate = tipo == QStringLiteral("E");
     r.riscossione = entrate;
-    r.multiplo = entrate ? QStringLiteral("Reversale multipla?") : QStringLiteral("Mandato multiplo?");
+    r.multiplo =
+        entrate ? QStringLiteral("Reversale multipla?") : QStringLiteral("Mandato multiplo?");
     r.f24 = tipo == QStringLiteral("U");
     if (c < 0 || c > 9) {
         r.categoriaNota = false;
@@ -59,7 +60,10 @@ QString RegoleCampi::codiceCategoria(const QString& item)
     return i < 0 ? item : item.left(i);
 }
 
-QString RegoleCampi::codiceIrpef(const QString& item) { return item.left(1); }
+QString RegoleCampi::codiceIrpef(const QString& item)
+{
+    return item.left(1);
+}
 
 QString RegoleCampi::codiceBollo(const QString& item)
 {
@@ -68,11 +72,10 @@ QString RegoleCampi::codiceBollo(const QString& item)
 
 const QStringList& RegoleCampi::categorie()
 {
-    static const QStringList l{"1 - Contributi Ente",      "2 - Cessioni",
-                               "3 - Irpef",                "4 - Netto",
-                               "5 - Trattenute sociali",   "6 - 730",
-                               "7 - Bonus DL/64",          "8 - Conguagli Irpef",
-                               "9 - Trattenute Bonus DL/64"};
+    static const QStringList l{
+        "1 - Contributi Ente", "2 - Cessioni",           "3 - Irpef",
+        "4 - Netto",           "5 - Trattenute sociali", "6 - 730",
+        "7 - Bonus DL/64",     "8 - Conguagli Irpef",    "9 - Trattenute Bonus DL/64"};
     return l;
 }
 
@@ -85,8 +88,9 @@ const QStringList& RegoleCampi::tassazioni()
 
 const QStringList& RegoleCampi::bolli()
 {
-    static const QStringList l{"Nessun bollo",       "(N) Esente",         "(E) A carico Ente",
-                               "(C) A carico Cliente", "(I) Esente per IVA", "(T) A carico Tesoreria"};
+    static const QStringList l{"Nessun bollo",       "(N) Esente",
+                               "(E) A carico Ente",  "(C) A carico Cliente",
+                               "(I) Esente per IVA", "(T) A carico Tesoreria"};
     return l;
 }
 

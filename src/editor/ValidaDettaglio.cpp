@@ -9,7 +9,8 @@
 
 #include <QSqlQuery>
 
-namespace {
+namespace
+{
 QString app(const QString& tipo)
 {
     return tipo == QStringLiteral("U") ? QStringLiteral("'S'") : QStringLiteral("'E'");
@@ -34,7 +35,9 @@ ValidaDettaglio::ValidaDettaglio(Connection& acCorval, const QString& annoLavoro
 ValidaDettaglio::Riga ValidaDettaglio::daDettaglio(DataSet& q, const QString& tipoGruppo,
                                                    int annoColonna)
 {
-    auto text = [&q](const char* name) { return q.fieldByName(QString::fromLatin1(name)).asString(); };
+    auto text = [&q](const char* name) {
+        return q.fieldByName(QString::fromLatin1(name)).asString();
+    };
     Riga r;
     r.bilancio = q.fieldByName(RegoleCampi::colonnaBilancio(annoColonna)).asString();
     r.cap = text("Cap");
@@ -80,7 +83,8 @@ QString ValidaDettaglio::sqlImpegno(const QString& colonna)
 
 QString ValidaDettaglio::sqlAccertamento()
 {
-    return QStringLiteral("SELECT *\nFROM cfaccertamenti\nWHERE eser = :annoimp and numacc = :numero");
+    return QStringLiteral(
+        "SELECT *\nFROM cfaccertamenti\nWHERE eser = :annoimp and numacc = :numero");
 }
 
 void ValidaDettaglio::rifiuta(const QString& message)
@@ -99,18 +103,21 @@ QVector<QPair<QString, QVariant>> ValidaDettaglio::parametri(const Riga& r) cons
     // A number without its year is the working year's, as the line rule stores it.
     if (!intero(r.annoImp, &annoImp))
         annoImp = anno;
-    return {{QStringLiteral("eser"), anno},         {QStringLiteral("bilancio"), r.bilancio.trimmed()},
-            {QStringLiteral("cap"), cap},           {QStringLiteral("art"), art},
+    return {{QStringLiteral("eser"), anno},
+            {QStringLiteral("bilancio"), r.bilancio.trimmed()},
+            {QStringLiteral("cap"), cap},
+            {QStringLiteral("art"), art},
             {QStringLiteral("codcdr"), r.codCdr.trimmed().toLongLong()},
-            {QStringLiteral("annoimp"), annoImp},   {QStringLiteral("numero"), numero}};
+            {QStringLiteral("annoimp"), annoImp},
+            {QStringLiteral("numero"), numero}};
 }
 
 void ValidaDettaglio::esegui(const Riga& r, DataSet& qDettagli)
 {
     // 1. Budget data.
     if (r.bilancio.trimmed().isEmpty() || r.cap.trimmed().isEmpty() || r.art.trimmed().isEmpty())
-        rifiuta(QStringLiteral(
-            "Il codice di bilancio, il capitolo e l'articolo sono obbligatori, non posso salvare."));
+        rifiuta(QStringLiteral("Il codice di bilancio, il capitolo e l'articolo sono obbligatori, "
+                               "non posso salvare."));
     // 2. Withholding type.
     const Currency ritenute = Currency::parse(r.ritenute).value_or(Currency());
     qint64 tipoRit = 0;
@@ -136,7 +143,8 @@ void ValidaDettaglio::esegui(const Riga& r, DataSet& qDettagli)
     // that differ only by the fund flag, the one of the line's flag.
     const bool conCdr = !r.codCdr.trimmed().isEmpty();
     QSqlQuery q = m_session.execute(sqlCapitolo(r.tipo, conCdr), params);
-    const QString fondo = r.flCop.trimmed() == QStringLiteral("S") ? QStringLiteral("S") : QStringLiteral("N");
+    const QString fondo =
+        r.flCop.trimmed() == QStringLiteral("S") ? QStringLiteral("S") : QStringLiteral("N");
     QVariant scelto, primo;
     while (q.next()) {
         if (primo.isNull())
@@ -145,9 +153,10 @@ void ValidaDettaglio::esegui(const Riga& r, DataSet& qDettagli)
             scelto = q.value(0);
     }
     if (primo.isNull())
-        rifiuta(QStringLiteral("Non esiste il capitolo/articolo ") + r.cap.trimmed() + QStringLiteral("/") +
-                r.art.trimmed() + QStringLiteral("."));
-    qDettagli.fieldByName(QStringLiteral("IdCap")).setValue((scelto.isNull() ? primo : scelto).toString().toLongLong());
+        rifiuta(QStringLiteral("Non esiste il capitolo/articolo ") + r.cap.trimmed() +
+                QStringLiteral("/") + r.art.trimmed() + QStringLiteral("."));
+    qDettagli.fieldByName(QStringLiteral("IdCap"))
+        .setValue((scelto.isNull() ? primo : scelto).toString().toLongLong());
 
     // 7-8. Commitment or assessment.
     const QString numero = r.numero.trimmed();

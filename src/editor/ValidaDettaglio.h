@@ -29,8 +29,8 @@ public:
         QString siope;
         QString codCdr;
         QString annoImp;
-        QString flCop;    // "S" covered by the fund, anything else "N"
-        QString tipo;     // the group's type: U expense, anything else revenue
+        QString flCop; // "S" covered by the fund, anything else "N"
+        QString tipo;  // the group's type: U expense, anything else revenue
     };
 
     // `annoLavoro` is the working year (Anno); `annoColonna` the year that chooses the budget-code

@@ -14,11 +14,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWheelEvent>
+#include <qdrawutil.h>
 
 DBCtrlGrid::DBCtrlGrid(QWidget* parent) : QWidget(parent)
 {
@@ -47,7 +47,8 @@ DBCtrlGrid::DBCtrlGrid(QWidget* parent) : QWidget(parent)
             break;
         }
         // The slider follows the data set, not the click.
-        QMetaObject::invokeMethod(this, [this] { sync(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { sync(); }, Qt::QueuedConnection);
     });
     connect(m_scroll, &QScrollBar::sliderMoved, this, [this](int v) { scrollTo(v); });
     setPanelSize(m_panelSize);
@@ -254,13 +255,15 @@ void DBCtrlGrid::paintCopy(QPainter& p, const QRect& slot, int row)
     p.restore();
 }
 
-namespace {
+namespace
+{
 QString rowText(DataSource* source, const QString& fieldName, int row)
 {
     Field* f = source ? source->field(fieldName) : nullptr;
     if (!f)
         return QString();
-    return Field::displayText(f->dataSet()->rowValue(row, f->index()), f->type(), f->displayFormat());
+    return Field::displayText(f->dataSet()->rowValue(row, f->index()), f->type(),
+                              f->displayFormat());
 }
 } // namespace
 

@@ -15,8 +15,14 @@ PanelButton::PanelButton(const QString& text, QWidget* parent) : QFrame(parent),
 }
 
 // The default caption colours of the original's platform.
-QColor PanelButton::coloreAttivo() { return QColor(153, 180, 209); }
-QColor PanelButton::coloreInattivo() { return QColor(191, 205, 219); }
+QColor PanelButton::coloreAttivo()
+{
+    return QColor(153, 180, 209);
+}
+QColor PanelButton::coloreInattivo()
+{
+    return QColor(191, 205, 219);
+}
 
 void PanelButton::setDown(bool down)
 {
@@ -25,7 +31,10 @@ void PanelButton::setDown(bool down)
     update();
 }
 
-void PanelButton::raise() { setDown(false); }
+void PanelButton::raise()
+{
+    setDown(false);
+}
 
 void PanelButton::paintEvent(QPaintEvent* e)
 {

@@ -23,8 +23,8 @@ class TestDuplicaDettaglio : public QObject
 
     QSqlRecord riga(int progr)
     {
-        QSqlQuery q = m_dm->acAccess.execute("SELECT * FROM Dettagli WHERE IdGruppo = 1 AND Progr = :p",
-                                             {{"p", progr}});
+        QSqlQuery q = m_dm->acAccess.execute(
+            "SELECT * FROM Dettagli WHERE IdGruppo = 1 AND Progr = :p", {{"p", progr}});
         return q.next() ? q.record() : QSqlRecord();
     }
 
@@ -46,10 +46,12 @@ private slots:
         YearFiles::insertGroup(m_dm->acAccess, 1, "CESSIONI", "U");
         YearFiles::insertGroup(m_dm->acAccess, 2, "ALTRO", "U");
         m_dm->acAccess.execute(
-            "INSERT INTO Dettagli VALUES (1, 1, '1010203', 109, 1310, 1, 7, 2025, 1234567, 8900, 3, "
+            "INSERT INTO Dettagli VALUES (1, 1, '1010203', 109, 1310, 1, 7, 2025, 1234567, 8900, "
+            "3, "
             "'RITENUTA D''ACCONTO', 40, 'ROSSI MARIO', 'LUCE UFFICI', 1312, 'ENERGIA', 2, 5, "
             "'CONTRIBUTO', 15005, 'VOCE', 'C', 'C - Addizionale Comunale', 88, 'S', 1, '0102103', "
-            "'U1030205004', 'ENERGIA ELETTRICA', 'T', '(T) A carico Tesoreria', 2, 'BONIFICO', 'BEN', "
+            "'U1030205004', 'ENERGIA ELETTRICA', 'T', '(T) A carico Tesoreria', 2, 'BONIFICO', "
+            "'BEN', "
             "'BEN-Spese a carico del beneficiario', 'FPV', 'FPV-Fondo pluriennale vincolato', "
             "'LIBERI', 'LIBERI-Fondi liberi presso il tesoriere', 3)");
         YearFiles::insertLines(m_dm->acAccess, 1, 2, 2);
@@ -70,9 +72,12 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("salvato");
-        QTest::newRow("plain") << "BIANCHI ANNA" << "BIANCHI ANNA";
-        QTest::newRow("apostrophe") << "L'ALBERO DI D'ANNUNZIO S.R.L." << "L'ALBERO DI D'ANNUNZIO S.R.L.";
-        QTest::newRow("statement text") << "X'); DELETE FROM Dettagli; --" << "X'); DELETE FROM Dettagli; --";
+        QTest::newRow("plain") << "BIANCHI ANNA"
+                               << "BIANCHI ANNA";
+        QTest::newRow("apostrophe") << "L'ALBERO DI D'ANNUNZIO S.R.L."
+                                    << "L'ALBERO DI D'ANNUNZIO S.R.L.";
+        QTest::newRow("statement text") << "X'); DELETE FROM Dettagli; --"
+                                        << "X'); DELETE FROM Dettagli; --";
         QTest::newRow("longer than the column") << QString(255, 'N') << QString(100, 'N');
     }
     void copiesEveryColumnForTheNewCreditor()
@@ -81,7 +86,8 @@ private slots:
         QFETCH(QString, salvato);
         ScriptedDialogs d;
         QVERIFY(m_model->qDettagli.locate({"IdGruppo", "Progr"}, {1, 1}));
-        const qint64 progr = DuplicaDettaglio(m_dm->acAccess, m_model->qDettagli).esegui(1, 1, 77, nome);
+        const qint64 progr =
+            DuplicaDettaglio(m_dm->acAccess, m_model->qDettagli).esegui(1, 1, 77, nome);
         VERIFY_DIALOGS(d);
         QCOMPARE(progr, qint64(4)); // after 3, though 2 is free
         QCOMPARE(m_model->qDettagli.recordCount(), 3);
@@ -95,7 +101,8 @@ private slots:
         int compared = 0;
         for (int i = 0; i < source.count(); ++i) {
             const QString name = source.fieldName(i);
-            if (QStringList{"IdGruppo", "Progr", "IdCredDeb", "RagSoc"}.contains(name, Qt::CaseInsensitive))
+            if (QStringList{"IdGruppo", "Progr", "IdCredDeb", "RagSoc"}.contains(
+                    name, Qt::CaseInsensitive))
                 continue;
             QVERIFY2(!source.isNull(i), qPrintable(name)); // the source sets every column
             QCOMPARE(copy.value(i), source.value(i));
@@ -108,16 +115,19 @@ private slots:
 
     void aFailedInsertIsRolledBackAndTold()
     {
-        m_dm->acAccess.execute("CREATE TRIGGER rifiuta BEFORE INSERT ON Dettagli WHEN NEW.IdCredDeb = 66 "
-                               "BEGIN SELECT RAISE(ABORT, 'creditore bloccato'); END");
+        m_dm->acAccess.execute(
+            "CREATE TRIGGER rifiuta BEFORE INSERT ON Dettagli WHEN NEW.IdCredDeb = 66 "
+            "BEGIN SELECT RAISE(ABORT, 'creditore bloccato'); END");
         QVERIFY(m_model->qDettagli.locate({"IdGruppo", "Progr"}, {1, 3}));
         ScriptedDialogs d;
         d.expectShowMessage(Equals("Si è verificato un errore EDatabaseError: creditore bloccato"));
-        const qint64 progr = DuplicaDettaglio(m_dm->acAccess, m_model->qDettagli).esegui(1, 3, 66, "X");
+        const qint64 progr =
+            DuplicaDettaglio(m_dm->acAccess, m_model->qDettagli).esegui(1, 3, 66, "X");
         VERIFY_DIALOGS(d);
         QCOMPARE(progr, qint64(0));
         QCOMPARE(m_model->qDettagli.recordCount(), 2);
-        QCOMPARE(m_dm->acAccess.scalar("SELECT COUNT(*) FROM Dettagli WHERE IdGruppo = 1").toInt(), 2);
+        QCOMPARE(m_dm->acAccess.scalar("SELECT COUNT(*) FROM Dettagli WHERE IdGruppo = 1").toInt(),
+                 2);
     }
 };
 

@@ -31,11 +31,12 @@ private slots:
         const QString db = TestServer::freshDatabase("tpl_demo");
         Y = QDate::currentDate().year();
         TestServer::superExec(
-            db, QString("INSERT INTO corval000000.cfcapitolipeg SELECT idcapitolo + 1000, 2015, app, "
-                        "cap, art, ueb, ueb118, codcdr, codgest, iddespfin, flcopfplur, stanzini, "
-                        "varaum, vardim, impcassa, varaumcas, vardimcas FROM "
-                        "corval000000.cfcapitolipeg WHERE eser = %1")
-                    .arg(Y));
+            db,
+            QString("INSERT INTO corval000000.cfcapitolipeg SELECT idcapitolo + 1000, 2015, app, "
+                    "cap, art, ueb, ueb118, codcdr, codgest, iddespfin, flcopfplur, stanzini, "
+                    "varaum, vardim, impcassa, varaumcas, vardimcas FROM "
+                    "corval000000.cfcapitolipeg WHERE eser = %1")
+                .arg(Y));
         QVERIFY(QFile::copy(YearFiles::builtTemplate(), "db2015.mdb"));
         m_dm = std::make_unique<TdTabelle>();
         setDTabelle(m_dm.get());
@@ -68,10 +69,12 @@ private slots:
         QTest::addColumn<QString>("codCdr");
         QTest::addColumn<QString>("flCop");
         QTest::addColumn<QString>("messaggio"); // refusal message; empty: passes
-        QTest::addColumn<int>("idCap");          // IdCap stored by the check, 0: none
+        QTest::addColumn<int>("idCap");         // IdCap stored by the check, 0: none
 
-        const QString obbl = "Il codice di bilancio, il capitolo e l'articolo sono obbligatori, non posso salvare.";
-        const QString rit = "Il tipo ritenuta è obbligatorio in presenza di ritenute, non posso salvare.";
+        const QString obbl =
+            "Il codice di bilancio, il capitolo e l'articolo sono obbligatori, non posso salvare.";
+        const QString rit =
+            "Il tipo ritenuta è obbligatorio in presenza di ritenute, non posso salvare.";
         // clang-format off
         QTest::newRow("no article") << "U" << Y << "0102103" << "1310" << "" << "" << "Y" << "" << "" << "1312" << "" << "" << obbl << 0;
         QTest::newRow("no budget code") << "U" << Y << "" << "1310" << "1" << "" << "Y" << "" << "" << "1312" << "" << "" << obbl << 0;
@@ -121,11 +124,19 @@ private slots:
         QFETCH(QString, messaggio);
         QFETCH(int, idCap);
         const int anno = annoColonna == 2015 ? 2015 : Y;
-        ValidaDettaglio::Riga r{bilancio, cap, art, numero, ritenute, tipoRit, siope, codCdr,
-                                annoImp == "Y" ? QString::number(anno)
+        ValidaDettaglio::Riga r{bilancio,
+                                cap,
+                                art,
+                                numero,
+                                ritenute,
+                                tipoRit,
+                                siope,
+                                codCdr,
+                                annoImp == "Y"     ? QString::number(anno)
                                 : annoImp == "Y-1" ? QString::number(anno - 1)
                                                    : annoImp,
-                                flCop, tipo};
+                                flCop,
+                                tipo};
         DataSet& q = m_model->qDettagli;
         q.insert();
         ScriptedDialogs d;
@@ -141,7 +152,8 @@ private slots:
         VERIFY_DIALOGS(d);
         QCOMPARE(passed, messaggio.isEmpty());
         if (idCap > 0)
-            QCOMPARE(q.fieldByName("IdCap").asInteger(), qint64(idCap >= 100 && anno == 2015 ? idCap + 1000 : idCap));
+            QCOMPARE(q.fieldByName("IdCap").asInteger(),
+                     qint64(idCap >= 100 && anno == 2015 ? idCap + 1000 : idCap));
         QVERIFY(q.isEditing());
         q.cancel();
     }
@@ -165,7 +177,8 @@ private slots:
             d.expectMessage(Equals("Non esiste il codice di bilancio 7777777."), MsgType::Error,
                             DialogResult::OK);
         ValidaDettaglio check(m_dm->acCorval, QString::number(Y), Y);
-        ValidaDettaglio::Riga r{"7777777", "1310", "1", "", "", "", "", "", QString::number(Y), "", "U"};
+        ValidaDettaglio::Riga r{"7777777",          "1310", "1", "", "", "", "", "",
+                                QString::number(Y), "",     "U"};
         QVERIFY_THROWS_EXCEPTION(EAbort, check.esegui(r, q));
         VERIFY_DIALOGS(d);
         QCOMPARE(d.shown().size(), si ? 2 : 1);

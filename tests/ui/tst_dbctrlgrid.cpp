@@ -7,8 +7,8 @@
 #include "ui/DBCtrlGrid.h"
 #include "ui/DBEdit.h"
 
-#include <QSqlDatabase>
 #include <QScrollBar>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -37,9 +37,11 @@ private slots:
             db.setDatabaseName(file);
             QVERIFY(db.open());
             QSqlQuery s(db);
-            QVERIFY(s.exec("CREATE TABLE Righe (Progr LONG PRIMARY KEY, Nome TEXT(50), F24 YESNO)"));
+            QVERIFY(
+                s.exec("CREATE TABLE Righe (Progr LONG PRIMARY KEY, Nome TEXT(50), F24 YESNO)"));
             for (int i = 1; i <= 5; ++i)
-                QVERIFY(s.exec(QString("INSERT INTO Righe VALUES (%1, 'RIGA %1', %2)").arg(i).arg(i % 2)));
+                QVERIFY(s.exec(
+                    QString("INSERT INTO Righe VALUES (%1, 'RIGA %1', %2)").arg(i).arg(i % 2)));
         }
         QSqlDatabase::removeDatabase("setup");
         m_conn = std::make_unique<LocalConnection>();
@@ -143,8 +145,8 @@ private slots:
         QCOMPARE(m_q->recNo(), 4);
         QTest::keyClick(m_grid.get(), Qt::Key_Up);
         QCOMPARE(m_q->recNo(), 3);
-        QWheelEvent wheel(QPointF(50, 50), m_grid->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 240),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(50, 50), m_grid->mapToGlobal(QPointF(50, 50)), QPoint(),
+                          QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(m_grid.get(), &wheel);
         QCOMPARE(m_q->recNo(), 1);
         auto* bar = m_grid->findChild<QScrollBar*>();

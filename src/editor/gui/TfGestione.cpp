@@ -31,7 +31,8 @@
 #include <QTabWidget>
 #include <QToolTip>
 
-namespace {
+namespace
+{
 const QStringList kHints{"Inizio archivio", "Indietro", "Avanti",   "Fine archivio",    "Inserisce",
                          "Elimina",         "Modifica", "Registra", "Annulla modifiche"};
 
@@ -61,7 +62,8 @@ bool tastoCancella(const QKeyEvent& e)
 }
 } // namespace
 
-TfGestione::TfGestione(MainModel& model, DataSource* dsGruppi, DataSource* dsDettagli, QWidget* parent)
+TfGestione::TfGestione(MainModel& model, DataSource* dsGruppi, DataSource* dsDettagli,
+                       QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_model(model), m_dsGruppi(dsGruppi), m_dsDettagli(dsDettagli)
@@ -142,28 +144,45 @@ TfGestione::TfGestione(MainModel& model, DataSource* dsGruppi, DataSource* dsDet
     connect(&m_model, &MainModel::lineCaptionChanged, Label11, &QLabel::setText);
 
     DBNavigator1->beforeAction = [this](DBNavigator::Button) { DBNavigator1->setFocus(); };
-    connect(DBNavigator1, &DBNavigator::clicked, this,
-            [this](DBNavigator::Button b) { Application::guarded([&] { DBNavigator1Click(int(b)); }); });
-    DBNavigator2->beforeAction = [this](DBNavigator::Button b) { DBNavigator2BeforeAction(int(b)); };
-    connect(DBNavigator2, &DBNavigator::clicked, this,
-            [this](DBNavigator::Button b) { Application::guarded([&] { DBNavigator2Click(int(b)); }); });
+    connect(DBNavigator1, &DBNavigator::clicked, this, [this](DBNavigator::Button b) {
+        Application::guarded([&] { DBNavigator1Click(int(b)); });
+    });
+    DBNavigator2->beforeAction = [this](DBNavigator::Button b) {
+        DBNavigator2BeforeAction(int(b));
+    };
+    connect(DBNavigator2, &DBNavigator::clicked, this, [this](DBNavigator::Button b) {
+        Application::guarded([&] { DBNavigator2Click(int(b)); });
+    });
     connect(DBRadioGroup1, &DBRadioGroup::changed, this,
             [this] { Application::guarded([this] { RiempiTipiImputazione(); }); });
     wireKeys();
     FormCreate();
 }
 
-DataSet& TfGestione::gruppi() const { return m_model.qGruppi; }
-DataSet& TfGestione::dettagli() const { return m_model.qDettagli; }
+DataSet& TfGestione::gruppi() const
+{
+    return m_model.qGruppi;
+}
+DataSet& TfGestione::dettagli() const
+{
+    return m_model.qDettagli;
+}
 
 QString TfGestione::tipoGruppo() const
 {
-    return gruppi().isActive() ? gruppi().fieldByName(QStringLiteral("Tipo")).asString() : QString();
+    return gruppi().isActive() ? gruppi().fieldByName(QStringLiteral("Tipo")).asString()
+                               : QString();
 }
 
-bool TfGestione::dettaglioInModifica() const { return m_dsDettagli->isEditing(); }
+bool TfGestione::dettaglioInModifica() const
+{
+    return m_dsDettagli->isEditing();
+}
 
-int TfGestione::annoLavoro() const { return m_model.Anno.toInt(); }
+int TfGestione::annoLavoro() const
+{
+    return m_model.Anno.toInt();
+}
 
 int TfGestione::annoBilancio() const
 {
@@ -189,8 +208,8 @@ void TfGestione::buildHeader(QWidget* top)
     descrivi(BitBtn1, QStringLiteral("Chiudi"));
     connect(BitBtn1, &QPushButton::clicked, this, &TfGestione::reject);
 
-    auto edit = [this, top](TDBEditRev*& e, const char* name, const QString& label, const QString& field,
-                            QRect r) {
+    auto edit = [this, top](TDBEditRev*& e, const char* name, const QString& label,
+                            const QString& field, QRect r) {
         etichetta(top, label, r.x(), r.y() - 16);
         e = new TDBEditRev(top);
         e->setObjectName(QString::fromLatin1(name));
@@ -199,12 +218,13 @@ void TfGestione::buildHeader(QWidget* top)
         e->setDataField(field);
         descrivi(e, label);
     };
-    edit(DBEditRev1, "DBEditRev1", QStringLiteral("Nome gruppo"), QStringLiteral("Nome"), QRect(8, 54, 300, 21));
+    edit(DBEditRev1, "DBEditRev1", QStringLiteral("Nome gruppo"), QStringLiteral("Nome"),
+         QRect(8, 54, 300, 21));
     DBEditRev1->setCharCase(DBEdit::CharCase::Upper);
     edit(DBEditRev11, "DBEditRev11", QStringLiteral("Elaborato in data"), QStringLiteral("Data"),
          QRect(510, 54, 110, 21));
-    edit(DBEditRev10, "DBEditRev10", QStringLiteral("Descrizione aggiuntiva"), QStringLiteral("Descrizione"),
-         QRect(8, 98, 490, 21));
+    edit(DBEditRev10, "DBEditRev10", QStringLiteral("Descrizione aggiuntiva"),
+         QStringLiteral("Descrizione"), QRect(8, 98, 490, 21));
     DBEditRev10->setCharCase(DBEdit::CharCase::Upper);
     m_testiLunghi << DBEditRev1 << DBEditRev10;
 
@@ -255,7 +275,8 @@ void TfGestione::buildMainPage(QWidget* p)
         e->setDataReadOnly(readOnly);
         descrivi(e, accessible);
     };
-    auto text = [this, p](DBText*& t, const char* name, const QString& field, QRect r, const QString& accessible) {
+    auto text = [this, p](DBText*& t, const char* name, const QString& field, QRect r,
+                          const QString& accessible) {
         t = new DBText(p);
         t->setObjectName(QString::fromLatin1(name));
         t->setGeometry(r);
@@ -263,17 +284,19 @@ void TfGestione::buildMainPage(QWidget* p)
         t->setDataField(field);
         descrivi(t, accessible);
     };
-    auto panel = [this, p](PanelButton*& b, const char* name, const QString& caption, const QString& hint,
-                           QPoint at) {
+    auto panel = [this, p](PanelButton*& b, const char* name, const QString& caption,
+                           const QString& hint, QPoint at) {
         b = new PanelButton(caption, p);
         b->setObjectName(QString::fromLatin1(name));
         b->move(at);
         descrivi(b, hint, hint);
-        connect(b, &PanelButton::clicked, this, [this, b] { Application::guarded([&] { PanelClick(b); }); });
+        connect(b, &PanelButton::clicked, this,
+                [this, b] { Application::guarded([&] { PanelClick(b); }); });
     };
 
     // Row 1: budget data and amounts, labels above the fields.
-    panel(Panel5, "Panel5", QStringLiteral("->"), QStringLiteral("Cerca codici di bilancio"), QPoint(8, 20));
+    panel(Panel5, "Panel5", QStringLiteral("->"), QStringLiteral("Cerca codici di bilancio"),
+          QPoint(8, 20));
     QFont boldFont = Panel5->font();
     boldFont.setBold(true);
     Panel5->setFont(boldFont);
@@ -296,64 +319,74 @@ void TfGestione::buildMainPage(QWidget* p)
     DBCheckBox2->setDataField(QStringLiteral("FlCop"));
     descrivi(DBCheckBox2, DBCheckBox2->text());
     etichetta(p, QStringLiteral("Imp-Acc."), 428, 4);
-    lineEdit(DBEditRev5, "DBEditRev5", QStringLiteral("ImpAcc"), QRect(428, 22, 80, 21), false, false,
-             QStringLiteral("Imp-Acc."));
+    lineEdit(DBEditRev5, "DBEditRev5", QStringLiteral("ImpAcc"), QRect(428, 22, 80, 21), false,
+             false, QStringLiteral("Imp-Acc."));
     etichetta(p, QStringLiteral("Anno"), 516, 4);
-    lineEdit(DBEditRev14, "DBEditRev14", QStringLiteral("AnnoImp"), QRect(516, 22, 50, 21), false, false,
-             QStringLiteral("Anno"));
+    lineEdit(DBEditRev14, "DBEditRev14", QStringLiteral("AnnoImp"), QRect(516, 22, 50, 21), false,
+             false, QStringLiteral("Anno"));
     etichetta(p, QStringLiteral("Importo"), 574, 4);
-    lineEdit(DBEditRev6, "DBEditRev6", QStringLiteral("Importo"), QRect(574, 22, 110, 21), false, false,
-             QStringLiteral("Importo"));
+    lineEdit(DBEditRev6, "DBEditRev6", QStringLiteral("Importo"), QRect(574, 22, 110, 21), false,
+             false, QStringLiteral("Importo"));
     DBEditRev6->setAlignment(Qt::AlignRight);
     etichetta(p, QStringLiteral("Ritenute"), 692, 4);
-    lineEdit(DBEditRev7, "DBEditRev7", QStringLiteral("Ritenute"), QRect(692, 22, 100, 21), false, false,
-             QStringLiteral("Ritenute"));
+    lineEdit(DBEditRev7, "DBEditRev7", QStringLiteral("Ritenute"), QRect(692, 22, 100, 21), false,
+             false, QStringLiteral("Ritenute"));
     DBEditRev7->setAlignment(Qt::AlignRight);
     etichetta(p, QStringLiteral("Tipo Riten."), 800, 4);
-    lineEdit(DBEditRev13, "DBEditRev13", QStringLiteral("TipoRit"), QRect(800, 22, 70, 21), false, false,
-             QStringLiteral("Tipo Riten."));
-    panel(Panel4, "Panel4", QStringLiteral("..."), QStringLiteral("Cerca tipo ritenuta"), QPoint(876, 20));
+    lineEdit(DBEditRev13, "DBEditRev13", QStringLiteral("TipoRit"), QRect(800, 22, 70, 21), false,
+             false, QStringLiteral("Tipo Riten."));
+    panel(Panel4, "Panel4", QStringLiteral("..."), QStringLiteral("Cerca tipo ritenuta"),
+          QPoint(876, 20));
 
     // Rows of codes with their descriptions, label at the left.
     const int lx = 8, fx = 120, fw = 430, cx = 556, bx = 652;
-    auto riga = [&](int y, const QString& label) { return etichetta(p, label, lx, y + 3, fx - lx - 4); };
+    auto riga = [&](int y, const QString& label) {
+        return etichetta(p, label, lx, y + 3, fx - lx - 4);
+    };
     riga(52, QStringLiteral("Ragione sociale:"));
     lineEdit(DBEditRev8, "DBEditRev8", QStringLiteral("RagSoc"), QRect(fx, 52, fw, 21), true, true,
              QStringLiteral("Ragione sociale:"));
     text(DBText1, "DBText1", QStringLiteral("IdCredDeb"), QRect(cx, 55, 92, 17),
          QStringLiteral("Codice anagrafica"));
-    panel(Panel2, "Panel2", QStringLiteral("..."), QStringLiteral("Cerca nell'anagrafica"), QPoint(bx, 50));
+    panel(Panel2, "Panel2", QStringLiteral("..."), QStringLiteral("Cerca nell'anagrafica"),
+          QPoint(bx, 50));
     etichetta(p, QStringLiteral("UEB:"), 700, 55);
-    text(DBText5, "DBText5", QStringLiteral("Intervento"), QRect(736, 55, 100, 17), QStringLiteral("UEB:"));
+    text(DBText5, "DBText5", QStringLiteral("Intervento"), QRect(736, 55, 100, 17),
+         QStringLiteral("UEB:"));
 
     riga(82, QStringLiteral("Siope:"));
-    lineEdit(DBEditRev12, "DBEditRev12", QStringLiteral("DescrSiope"), QRect(fx, 82, fw, 21), true, true,
-             QStringLiteral("Siope:"));
-    text(DBText2, "DBText2", QStringLiteral("Siope"), QRect(cx, 85, 92, 17), QStringLiteral("Codice SIOPE"));
-    panel(Panel3, "Panel3", QStringLiteral("..."), QStringLiteral("Cerca codice gestionale"), QPoint(bx, 80));
+    lineEdit(DBEditRev12, "DBEditRev12", QStringLiteral("DescrSiope"), QRect(fx, 82, fw, 21), true,
+             true, QStringLiteral("Siope:"));
+    text(DBText2, "DBText2", QStringLiteral("Siope"), QRect(cx, 85, 92, 17),
+         QStringLiteral("Codice SIOPE"));
+    panel(Panel3, "Panel3", QStringLiteral("..."), QStringLiteral("Cerca codice gestionale"),
+          QPoint(bx, 80));
 
     riga(112, QStringLiteral("Descrizione"));
-    lineEdit(DBEditRev9, "DBEditRev9", QStringLiteral("Descrizione"), QRect(fx, 112, 700, 21), true, false,
-             QStringLiteral("Descrizione"));
+    lineEdit(DBEditRev9, "DBEditRev9", QStringLiteral("Descrizione"), QRect(fx, 112, 700, 21), true,
+             false, QStringLiteral("Descrizione"));
 
     riga(142, QStringLiteral("Piano finanziario:"));
-    lineEdit(DBEditRev18, "DBEditRev18", QStringLiteral("DESCRPFIN"), QRect(fx, 142, fw, 21), true, true,
-             QStringLiteral("Piano finanziario:"));
+    lineEdit(DBEditRev18, "DBEditRev18", QStringLiteral("DESCRPFIN"), QRect(fx, 142, fw, 21), true,
+             true, QStringLiteral("Piano finanziario:"));
     text(DBText3, "DBText3", QStringLiteral("IDDESPFIN"), QRect(cx, 145, 92, 17),
          QStringLiteral("Codice piano finanziario"));
-    panel(Panel8, "Panel8", QStringLiteral("..."), QStringLiteral("Cerca piano finanziario"), QPoint(bx, 140));
+    panel(Panel8, "Panel8", QStringLiteral("..."), QStringLiteral("Cerca piano finanziario"),
+          QPoint(bx, 140));
 
     LabelContributo = riga(172, QStringLiteral("Oneri/Contributi"));
-    lineEdit(DBEditRev15, "DBEditRev15", QStringLiteral("DescrContrib"), QRect(fx, 172, fw, 21), true, true,
-             QStringLiteral("Oneri/Contributi"));
-    panel(Panel6, "Panel6", QStringLiteral("..."), QStringLiteral("Ricerca oneri/contributi"), QPoint(bx, 170));
+    lineEdit(DBEditRev15, "DBEditRev15", QStringLiteral("DescrContrib"), QRect(fx, 172, fw, 21),
+             true, true, QStringLiteral("Oneri/Contributi"));
+    panel(Panel6, "Panel6", QStringLiteral("..."), QStringLiteral("Ricerca oneri/contributi"),
+          QPoint(bx, 170));
 
     LabelVoce = riga(202, QStringLiteral("Voce:"));
-    lineEdit(DBEditRev17, "DBEditRev17", QStringLiteral("CodVoce"), QRect(fx, 202, 70, 21), true, true,
-             QStringLiteral("Voce: codice"));
-    lineEdit(DBEditRev16, "DBEditRev16", QStringLiteral("DesVoce"), QRect(fx + 76, 202, fw - 76, 21), true, true,
-             QStringLiteral("Voce: descrizione"));
-    panel(Panel7, "Panel7", QStringLiteral("..."), QStringLiteral("Ricerca voci collettive"), QPoint(bx, 200));
+    lineEdit(DBEditRev17, "DBEditRev17", QStringLiteral("CodVoce"), QRect(fx, 202, 70, 21), true,
+             true, QStringLiteral("Voce: codice"));
+    lineEdit(DBEditRev16, "DBEditRev16", QStringLiteral("DesVoce"),
+             QRect(fx + 76, 202, fw - 76, 21), true, true, QStringLiteral("Voce: descrizione"));
+    panel(Panel7, "Panel7", QStringLiteral("..."), QStringLiteral("Ricerca voci collettive"),
+          QPoint(bx, 200));
 
     LabelTassazione = riga(232, QStringLiteral("Tassazione"));
     DBComboBox2 = new DBComboBox(p);
@@ -371,14 +404,15 @@ void TfGestione::buildMainPage(QWidget* p)
     DBCheckBox3->setDataField(QStringLiteral("F24"));
     descrivi(DBCheckBox3, QStringLiteral("F24"));
     LabelRiscossione = etichetta(p, QStringLiteral("Tipo riscossione:"), 420, 235);
-    lineEdit(DBEditRev19, "DBEditRev19", QStringLiteral("DESTIPORISC"), QRect(520, 232, 250, 21), true, true,
-             QStringLiteral("Tipo riscossione:"));
+    lineEdit(DBEditRev19, "DBEditRev19", QStringLiteral("DESTIPORISC"), QRect(520, 232, 250, 21),
+             true, true, QStringLiteral("Tipo riscossione:"));
     text(DBText6, "DBText6", QStringLiteral("IDTIPORISC"), QRect(776, 235, 60, 17),
          QStringLiteral("Codice tipo riscossione"));
-    panel(Panel9, "Panel9", QStringLiteral("..."), QStringLiteral("Cerca tipo riscossione"), QPoint(840, 230));
+    panel(Panel9, "Panel9", QStringLiteral("..."), QStringLiteral("Cerca tipo riscossione"),
+          QPoint(840, 230));
 
-    m_testiLunghi << DBEditRev8 << DBEditRev9 << DBEditRev12 << DBEditRev18 << DBEditRev15 << DBEditRev19
-                  << DBEditRev17 << DBEditRev16;
+    m_testiLunghi << DBEditRev8 << DBEditRev9 << DBEditRev12 << DBEditRev18 << DBEditRev15
+                  << DBEditRev19 << DBEditRev17 << DBEditRev16;
     for (QWidget* w : m_testiLunghi) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
@@ -390,7 +424,8 @@ void TfGestione::buildMainPage(QWidget* p)
 
 void TfGestione::buildOtherPage(QWidget* p)
 {
-    auto lista = [this, p](DBComboBox*& c, const char* name, const QString& label, const QString& field, int y) {
+    auto lista = [this, p](DBComboBox*& c, const char* name, const QString& label,
+                           const QString& field, int y) {
         etichetta(p, label, 8, y + 3);
         c = new DBComboBox(p);
         c->setObjectName(QString::fromLatin1(name));
@@ -402,8 +437,10 @@ void TfGestione::buildOtherPage(QWidget* p)
     lista(DBComboBox3, "DBComboBox3", QStringLiteral("Bollo"), QStringLiteral("DESBOLLO"), 12);
     DBComboBox3->setItems(RegoleCampi::bolli());
     lista(DBComboBox4, "DBComboBox4", QStringLiteral("Cod. Spesa"), QStringLiteral("DESSPESE"), 44);
-    lista(DBComboBox5, "DBComboBox5", QStringLiteral("Tipo imputazione"), QStringLiteral("DESTIPOIMP"), 76);
-    lista(DBComboBox6, "DBComboBox6", QStringLiteral("Conto di Tesoreria"), QStringLiteral("DESCONTO"), 108);
+    lista(DBComboBox5, "DBComboBox5", QStringLiteral("Tipo imputazione"),
+          QStringLiteral("DESTIPOIMP"), 76);
+    lista(DBComboBox6, "DBComboBox6", QStringLiteral("Conto di Tesoreria"),
+          QStringLiteral("DESCONTO"), 108);
 }
 
 // ---------------------------------------------------------------- lists and keys
@@ -420,10 +457,11 @@ bool TfGestione::riempiElenchi(bool avvisa)
         conti.svuota();
         if (avvisa)
             dialogs().messageDlg(
-                QStringLiteral("Non è stato possibile leggere gli elenchi dal server di contabilità: "
-                               "\"Cod. Spesa\", \"Tipo imputazione\" e \"Conto di Tesoreria\" "
-                               "restano vuoti. Controllare la connessione con \"Parametri\" e "
-                               "riaprire la gestione.\n") +
+                QStringLiteral(
+                    "Non è stato possibile leggere gli elenchi dal server di contabilità: "
+                    "\"Cod. Spesa\", \"Tipo imputazione\" e \"Conto di Tesoreria\" "
+                    "restano vuoti. Controllare la connessione con \"Parametri\" e "
+                    "riaprire la gestione.\n") +
                     e.message(),
                 MsgType::Error, DialogButton::OK);
         DBComboBox4->setItems({});
@@ -461,7 +499,8 @@ void TfGestione::setTesto(const QString& colonna, const QString& testo)
 void TfGestione::wireKeys()
 {
     // Delete or Backspace empties the columns of a control, only while its record is in editing.
-    auto svuota = [this](QWidget* w, DataSource* ds, QStringList colonne, std::function<void()> dopo = {}) {
+    auto svuota = [this](QWidget* w, DataSource* ds, QStringList colonne,
+                         std::function<void()> dopo = {}) {
         auto handler = [this, ds, colonne, dopo](QKeyEvent& e) {
             if (!tastoCancella(e))
                 return false;
@@ -499,14 +538,20 @@ void TfGestione::wireKeys()
         gruppi().fieldByName(QStringLiteral("PelCod")).setAsString(c);
     });
     connect(DBComboBox2, &DBComboBox::changed, this, [this] {
-        dettagli().fieldByName(QStringLiteral("CodIrpef")).setAsString(RegoleCampi::codiceIrpef(DBComboBox2->currentText()));
+        dettagli()
+            .fieldByName(QStringLiteral("CodIrpef"))
+            .setAsString(RegoleCampi::codiceIrpef(DBComboBox2->currentText()));
     });
     connect(DBComboBox3, &DBComboBox::changed, this, [this] {
-        dettagli().fieldByName(QStringLiteral("BOLLO")).setAsString(RegoleCampi::codiceBollo(DBComboBox3->currentText()));
+        dettagli()
+            .fieldByName(QStringLiteral("BOLLO"))
+            .setAsString(RegoleCampi::codiceBollo(DBComboBox3->currentText()));
     });
     auto codice = [this](DBComboBox* c, const ElencoCodici& elenco, const char* colonna) {
         connect(c, &DBComboBox::changed, this, [this, c, &elenco, colonna] {
-            dettagli().fieldByName(QString::fromLatin1(colonna)).setAsString(elenco.codice(c->currentIndex()));
+            dettagli()
+                .fieldByName(QString::fromLatin1(colonna))
+                .setAsString(elenco.codice(c->currentIndex()));
         });
     };
     codice(DBComboBox4, spese, "CODSPESE");
@@ -541,12 +586,14 @@ void TfGestione::FormShow()
     const int anno = annoBilancio();
     DBEditRev2->setDataField(RegoleCampi::colonnaBilancio(anno));
     LabelBilancio->setText(RegoleCampi::etichettaBilancio(anno));
-    DBEditRev2->setAccessibleName(QStringLiteral("Codice bilancio (") + LabelBilancio->text() + QStringLiteral(")"));
+    DBEditRev2->setAccessibleName(QStringLiteral("Codice bilancio (") + LabelBilancio->text() +
+                                  QStringLiteral(")"));
 
     TdTabelle& dm = m_model.dm;
-    const int tipoImport = dm.tParametri.isActive() && !dm.tParametri.isEmpty()
-                               ? int(dm.tParametri.fieldByName(QStringLiteral("TipoImport")).asInteger())
-                               : 0;
+    const int tipoImport =
+        dm.tParametri.isActive() && !dm.tParametri.isEmpty()
+            ? int(dm.tParametri.fieldByName(QStringLiteral("TipoImport")).asInteger())
+            : 0;
     const bool link = dm.acPel.connected() && tipoImport == 1;
     for (QWidget* w : {static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(DBComboBox1),
                        static_cast<QWidget*>(LabelContributo), static_cast<QWidget*>(LabelVoce),
@@ -585,20 +632,22 @@ void TfGestione::AggiornaCampi()
 {
     TdTabelle& dm = m_model.dm;
     const QString tipo = tipoGruppo();
-    const int tipoImport = dm.tParametri.isActive() && !dm.tParametri.isEmpty()
-                               ? int(dm.tParametri.fieldByName(QStringLiteral("TipoImport")).asInteger())
-                               : 0;
+    const int tipoImport =
+        dm.tParametri.isActive() && !dm.tParametri.isEmpty()
+            ? int(dm.tParametri.fieldByName(QStringLiteral("TipoImport")).asInteger())
+            : 0;
     const int pelCod =
         gruppi().isActive() ? int(gruppi().fieldByName(QStringLiteral("PelCod")).asInteger()) : 0;
-    const RegoleCampi::Righe r = RegoleCampi::righe(tipo, RegoleCampi::categoria(pelCod, dm.Pelmar, tipoImport));
+    const RegoleCampi::Righe r =
+        RegoleCampi::righe(tipo, RegoleCampi::categoria(pelCod, dm.Pelmar, tipoImport));
     for (QWidget* w : {static_cast<QWidget*>(LabelRiscossione), static_cast<QWidget*>(DBEditRev19),
                        static_cast<QWidget*>(DBText6), static_cast<QWidget*>(Panel9)})
         w->setVisible(r.riscossione);
     DBCheckBox1->setText(r.multiplo);
     DBCheckBox1->setAccessibleName(r.multiplo);
     if (r.categoriaNota) {
-        for (QWidget* w : {static_cast<QWidget*>(LabelContributo), static_cast<QWidget*>(DBEditRev15),
-                           static_cast<QWidget*>(Panel6)})
+        for (QWidget* w : {static_cast<QWidget*>(LabelContributo),
+                           static_cast<QWidget*>(DBEditRev15), static_cast<QWidget*>(Panel6)})
             w->setVisible(r.contributo);
         for (QWidget* w : {static_cast<QWidget*>(LabelVoce), static_cast<QWidget*>(DBEditRev17),
                            static_cast<QWidget*>(DBEditRev16), static_cast<QWidget*>(Panel7)})
@@ -670,7 +719,10 @@ void TfGestione::DBNavigator2Click(int button)
     }
 }
 
-void TfGestione::DBCtrlGridClick() { m_model.Click = 1; }
+void TfGestione::DBCtrlGridClick()
+{
+    m_model.Click = 1;
+}
 
 void TfGestione::DuplicaGruppo1Click()
 {
@@ -678,23 +730,27 @@ void TfGestione::DuplicaGruppo1Click()
     // Only a stored line can be copied.
     if (!q.isActive() || q.isEmpty() || q.state() == DataSet::State::Insert || !ricerche.cerca)
         return;
-    const QString tipo = tipoGruppo() == QStringLiteral("U") ? QStringLiteral("C") : QStringLiteral("D");
+    const QString tipo =
+        tipoGruppo() == QStringLiteral("U") ? QStringLiteral("C") : QStringLiteral("D");
     const qint64 progr = q.fieldByName(QStringLiteral("Progr")).asInteger();
     const auto scelta = ricerche.cerca(tipo);
     if (!scelta)
         return;
-    if (dialogs().messageDlg(QStringLiteral("Nuovo Dettaglio ") + scelta->second, MsgType::Confirmation,
+    if (dialogs().messageDlg(QStringLiteral("Nuovo Dettaglio ") + scelta->second,
+                             MsgType::Confirmation,
                              DialogButton::Yes | DialogButton::No) != DialogResult::Yes)
         return;
     bool ok = false;
     const qint64 idCredDeb = scelta->first.trimmed().toLongLong(&ok);
     if (!ok) {
-        dialogs().messageDlg(QStringLiteral("Nessun creditore/debitore scelto: il dettaglio non è stato duplicato."),
-                             MsgType::Error, DialogButton::OK);
+        dialogs().messageDlg(
+            QStringLiteral("Nessun creditore/debitore scelto: il dettaglio non è stato duplicato."),
+            MsgType::Error, DialogButton::OK);
         return;
     }
     DuplicaDettaglio(m_model.dm.acAccess, q)
-        .esegui(gruppi().fieldByName(QStringLiteral("Id")).asInteger(), progr, idCredDeb, scelta->second);
+        .esegui(gruppi().fieldByName(QStringLiteral("Id")).asInteger(), progr, idCredDeb,
+                scelta->second);
 }
 
 // ---------------------------------------------------------------- lookup panels
@@ -786,7 +842,8 @@ void TfGestione::capitoloScelto(const Capitolo& c)
     setTesto(QStringLiteral("FlCop"), c.flCop);
     setTesto(QStringLiteral("CODCDR"), c.codCdr);
     // The chapter's descriptions, found in the two lists without showing them.
-    const QString tipo = tipoGruppo() == QStringLiteral("U") ? QStringLiteral("s") : QStringLiteral("e");
+    const QString tipo =
+        tipoGruppo() == QStringLiteral("U") ? QStringLiteral("s") : QStringLiteral("e");
     if (ricerche.descrizioneSiope)
         if (const auto d = ricerche.descrizioneSiope(tipo, c.siope.trimmed()))
             setTesto(QStringLiteral("DescrSiope"), d->left(100).trimmed());
@@ -801,7 +858,8 @@ void TfGestione::suggerimentoCapitolo()
 {
     if (!dettagli().isActive() || dettagli().recNo() < 1)
         return;
-    const QString app = tipoGruppo() == QStringLiteral("E") ? QStringLiteral("E") : QStringLiteral("S");
+    const QString app =
+        tipoGruppo() == QStringLiteral("E") ? QStringLiteral("E") : QStringLiteral("S");
     const qint64 cap = dettagli().fieldByName(QStringLiteral("Cap")).asInteger();
     const qint64 art = dettagli().fieldByName(QStringLiteral("Art")).asInteger();
     const QString key = app + u'|' + QString::number(cap) + u'|' + QString::number(art);
@@ -812,7 +870,9 @@ void TfGestione::suggerimentoCapitolo()
         const QVariant d = m_model.dm.acCorval.scalar(
             QStringLiteral("SELECT DISTINCT\ndesanagrcap\nFROM\ncfanagraficacapitoli\nWHERE\n"
                            "app = :app AND\ncap = :cap AND\nart = :art"),
-            {{QStringLiteral("app"), app}, {QStringLiteral("cap"), cap}, {QStringLiteral("art"), art}});
+            {{QStringLiteral("app"), app},
+             {QStringLiteral("cap"), cap},
+             {QStringLiteral("art"), art}});
         it.value() = d.toString();
     }
     DBEditRev3->setToolTip(it.value());
@@ -837,7 +897,8 @@ bool TfGestione::eventFilter(QObject* watched, QEvent* e)
         w->setAccessibleDescription(QString());
     } else if (w == DBEditRev13 && e->type() == QEvent::MouseButtonRelease) {
         if (dettagli().isActive())
-            DBEditRev13->setToolTip(dettagli().fieldByName(QStringLiteral("DescrTipoRit")).asString());
+            DBEditRev13->setToolTip(
+                dettagli().fieldByName(QStringLiteral("DescrTipoRit")).asString());
     }
     return QDialog::eventFilter(watched, e);
 }
@@ -903,7 +964,8 @@ void TfGestione::showEvent(QShowEvent* e)
 
 // ---------------------------------------------------------------- the lookup dialogs
 
-namespace {
+namespace
+{
 using Coppia = std::optional<QPair<QString, QString>>;
 
 Coppia coppia(Lookup& d, const char* codice, const char* testo)

@@ -49,14 +49,18 @@ public:
     // the dialogs' lists without showing them (nothing when the code is not listed).
     struct Ricerche {
         std::function<std::optional<Capitolo>(const QString& app)> peg;
-        std::function<std::optional<QPair<QString, QString>>(const QString& tipo)> cerca; // IdCredDeb, RagSoc
-        std::function<std::optional<QPair<QString, QString>>(const QString& tipo)> siope; // CodGest, DesGest
-        std::function<std::optional<QPair<QString, QString>>()> tipiRit;   // IdTipoRit, DesTipoRit
-        std::function<std::optional<QPair<QString, QString>>()> tipiRisc;  // IdTipoRisc, DesTipoRisc
-        std::function<std::optional<QPair<QString, QString>>()> pianoF;    // Codice, Descr
-        std::function<std::optional<QStringList>(int tag)> reparti;         // IdrCdc, IdrContrib, Contributo
+        std::function<std::optional<QPair<QString, QString>>(const QString& tipo)>
+            cerca; // IdCredDeb, RagSoc
+        std::function<std::optional<QPair<QString, QString>>(const QString& tipo)>
+            siope;                                                        // CodGest, DesGest
+        std::function<std::optional<QPair<QString, QString>>()> tipiRit;  // IdTipoRit, DesTipoRit
+        std::function<std::optional<QPair<QString, QString>>()> tipiRisc; // IdTipoRisc, DesTipoRisc
+        std::function<std::optional<QPair<QString, QString>>()> pianoF;   // Codice, Descr
+        std::function<std::optional<QStringList>(int tag)>
+            reparti; // IdrCdc, IdrContrib, Contributo
         std::function<std::optional<QPair<QString, QString>>(int tag)> voci; // CodVoce, DesVoce
-        std::function<std::optional<QString>(const QString& tipo, const QString& codGest)> descrizioneSiope;
+        std::function<std::optional<QString>(const QString& tipo, const QString& codGest)>
+            descrizioneSiope;
         std::function<std::optional<QString>(const QString& iddespfin)> descrizionePianoF;
     };
     Ricerche ricerche;

@@ -3,6 +3,7 @@
 #include "app/TdTabelle.h"
 #include "db/DataSource.h"
 #include "db/ScriptedDialogs.h"
+#include "editor/Lookups.h"
 #include "editor/gui/TfGestione.h"
 #include "main/MainModel.h"
 #include "ui/DBCheckBox.h"
@@ -20,8 +21,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 using Nav = DBNavigator::Button;
@@ -100,7 +101,8 @@ private slots:
         m_db = TestServer::freshDatabase("tpl_demo");
         m_anno = QDate::currentDate().year();
         // A spending code holding "-" in its code: the list keeps codes by position.
-        TestServer::superExec(m_db, "INSERT INTO corval000000.cfcodspese VALUES ('SP-2', 'Spese postali')");
+        TestServer::superExec(
+            m_db, "INSERT INTO corval000000.cfcodspese VALUES ('SP-2', 'Spese postali')");
     }
     void cleanup()
     {
@@ -123,9 +125,12 @@ private slots:
         QCOMPARE(m_win->DBNavigator1->hint(Nav::Post), QString("Registra"));
         QCOMPARE(m_win->DBNavigator2->hint(Nav::Cancel), QString("Annulla modifiche"));
         const QList<QPair<PanelButton*, QString>> panels{
-            {m_win->Panel5, "Cerca codici di bilancio"}, {m_win->Panel2, "Cerca nell'anagrafica"},
-            {m_win->Panel3, "Cerca codice gestionale"},  {m_win->Panel4, "Cerca tipo ritenuta"},
-            {m_win->Panel8, "Cerca piano finanziario"},  {m_win->Panel6, "Ricerca oneri/contributi"},
+            {m_win->Panel5, "Cerca codici di bilancio"},
+            {m_win->Panel2, "Cerca nell'anagrafica"},
+            {m_win->Panel3, "Cerca codice gestionale"},
+            {m_win->Panel4, "Cerca tipo ritenuta"},
+            {m_win->Panel8, "Cerca piano finanziario"},
+            {m_win->Panel6, "Ricerca oneri/contributi"},
             {m_win->Panel7, "Ricerca voci collettive"}};
         for (const auto& [panel, hint] : panels) {
             QCOMPARE(panel->accessibleName(), hint);
@@ -139,7 +144,8 @@ private slots:
         // Every control that takes the focus has a name a person can find it by.
         for (QWidget* w : m_win->findChildren<QWidget*>())
             if (w->focusPolicy() != Qt::NoFocus && w->isVisibleTo(m_win.get()) &&
-                (qobject_cast<DBEdit*>(w) || qobject_cast<DBComboBox*>(w) || qobject_cast<DBCheckBox*>(w)))
+                (qobject_cast<DBEdit*>(w) || qobject_cast<DBComboBox*>(w) ||
+                 qobject_cast<DBCheckBox*>(w)))
                 QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
         VERIFY_DIALOGS(d);
     }
@@ -151,10 +157,16 @@ private slots:
         QTest::addColumn<QString>("colonna");
         QTest::addColumn<QString>("etichetta");
         QTest::addColumn<QString>("mostrato");
-        QTest::newRow("2015") << 2015 << 2015 << "Intervento" << "UEB" << "3020010";
-        QTest::newRow("2016") << 2016 << 2016 << "UEB118" << "UEB 118" << "3010301";
+        QTest::newRow("2015") << 2015 << 2015 << "Intervento"
+                              << "UEB"
+                              << "3020010";
+        QTest::newRow("2016") << 2016 << 2016 << "UEB118"
+                              << "UEB 118"
+                              << "3010301";
         // After a roll-over the working year still names the old year: the file decides.
-        QTest::newRow("file 2015, year 2016") << 2015 << 2016 << "Intervento" << "UEB" << "3020010";
+        QTest::newRow("file 2015, year 2016") << 2015 << 2016 << "Intervento"
+                                              << "UEB"
+                                              << "3020010";
     }
     void budgetCodeFollowsTheYearFile()
     {
@@ -178,17 +190,27 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<int>("pelCod");
         QTest::addColumn<bool>("collegamento");
-        QTest::addColumn<QString>("righe"); // R riscossione, F f24, C contributo, V voce, T tassazione
+        QTest::addColumn<QString>(
+            "righe"); // R riscossione, F f24, C contributo, V voce, T tassazione
         QTest::addColumn<QString>("multiplo");
-        QTest::newRow("revenue") << 1 << 0 << false << "R" << "Reversale multipla?";
-        QTest::newRow("expense, link off") << 2 << 2 << false << "F" << "Mandato multiplo?";
-        QTest::newRow("2 Cessioni") << 2 << 2 << true << "FV" << "Mandato multiplo?";
-        QTest::newRow("1 Contributi Ente") << 2 << 1 << true << "FC" << "Mandato multiplo?";
-        QTest::newRow("3 Irpef") << 2 << 3 << true << "FT" << "Mandato multiplo?";
-        QTest::newRow("5 Trattenute sociali") << 2 << 5 << true << "FC" << "Mandato multiplo?";
-        QTest::newRow("6 730") << 2 << 6 << true << "FV" << "Mandato multiplo?";
-        QTest::newRow("4 Netto") << 2 << 4 << true << "F" << "Mandato multiplo?";
-        QTest::newRow("9 Trattenute Bonus") << 2 << 9 << true << "F" << "Mandato multiplo?";
+        QTest::newRow("revenue") << 1 << 0 << false << "R"
+                                 << "Reversale multipla?";
+        QTest::newRow("expense, link off") << 2 << 2 << false << "F"
+                                           << "Mandato multiplo?";
+        QTest::newRow("2 Cessioni") << 2 << 2 << true << "FV"
+                                    << "Mandato multiplo?";
+        QTest::newRow("1 Contributi Ente") << 2 << 1 << true << "FC"
+                                           << "Mandato multiplo?";
+        QTest::newRow("3 Irpef") << 2 << 3 << true << "FT"
+                                 << "Mandato multiplo?";
+        QTest::newRow("5 Trattenute sociali") << 2 << 5 << true << "FC"
+                                              << "Mandato multiplo?";
+        QTest::newRow("6 730") << 2 << 6 << true << "FV"
+                               << "Mandato multiplo?";
+        QTest::newRow("4 Netto") << 2 << 4 << true << "F"
+                                 << "Mandato multiplo?";
+        QTest::newRow("9 Trattenute Bonus") << 2 << 9 << true << "F"
+                                            << "Mandato multiplo?";
     }
     void rowsByTypeAndCategory()
     {
@@ -228,8 +250,8 @@ private slots:
         QCOMPARE(riga("Descrizione"), QString("CAMBIATA"));
         d.expectMessage(Equals("Vuoi salvare le modifiche prima di uscire?"), MsgType::Confirmation,
                         DialogResult::Yes)
-            .expectMessage(Equals("Devi prima registrare o annullare le modifiche."), MsgType::Error,
-                           DialogResult::OK);
+            .expectMessage(Equals("Devi prima registrare o annullare le modifiche."),
+                           MsgType::Error, DialogResult::OK);
         QTest::mouseClick(m_win->BitBtn1, Qt::LeftButton);
         VERIFY_DIALOGS(d);
         QVERIFY(m_win->isVisible());
@@ -246,7 +268,8 @@ private slots:
         VERIFY_DIALOGS(d);
         QVERIFY(!m_win->isVisible());
         QVERIFY(!righe().isEditing());
-        QCOMPARE(m_dm->acAccess.scalar("SELECT Descrizione FROM Dettagli WHERE IdGruppo = 2 AND Progr = 1")
+        QCOMPARE(m_dm->acAccess
+                     .scalar("SELECT Descrizione FROM Dettagli WHERE IdGruppo = 2 AND Progr = 1")
                      .toString(),
                  QString());
         QCOMPARE(riga("Descrizione"), QString());
@@ -285,7 +308,8 @@ private slots:
         d.expectMessage(Equals("Elimino il record?"), DialogResult::OK);
         m_win->DBNavigator2->btnClick(Nav::Delete);
         QCOMPARE(righe().recordCount(), 1);
-        QCOMPARE(m_dm->acAccess.scalar("SELECT COUNT(*) FROM Dettagli WHERE IdGruppo = 2").toInt(), 1);
+        QCOMPARE(m_dm->acAccess.scalar("SELECT COUNT(*) FROM Dettagli WHERE IdGruppo = 2").toInt(),
+                 1);
         VERIFY_DIALOGS(d);
 
         // A click on a line panel marks the line as touched by the editor.
@@ -332,18 +356,40 @@ private slots:
         QTest::addColumn<QString>("colonna");
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("codice");
-        QTest::newRow("no stamp duty") << "DBComboBox3" << "Nessun bollo" << "BOLLO" << "DESBOLLO" << "";
-        QTest::newRow("treasury stamp") << "DBComboBox3" << "(T) A carico Tesoreria" << "BOLLO"
-                                        << "DESBOLLO" << "T";
-        QTest::newRow("spending code") << "DBComboBox4" << "BEN-Spese a carico del beneficiario"
-                                       << "CODSPESE" << "DESSPESE" << "BEN";
-        QTest::newRow("code holding a dash") << "DBComboBox4" << "SP-2-Spese postali" << "CODSPESE"
-                                             << "DESSPESE" << "SP-2";
-        QTest::newRow("imputation") << "DBComboBox5" << "FPV-Fondo pluriennale vincolato" << "CODTIPOIMP"
-                                    << "DESTIPOIMP" << "FPV";
-        QTest::newRow("treasury") << "DBComboBox6" << "LIBERI-Fondi liberi presso il tesoriere"
-                                  << "CODCONTOTESOR" << "DESCONTO" << "LIBERI";
-        QTest::newRow("taxation") << "DBComboBox2" << "S - Tassazione Separata" << "CodIrpef" << "DesIrpef"
+        QTest::newRow("no stamp duty") << "DBComboBox3"
+                                       << "Nessun bollo"
+                                       << "BOLLO"
+                                       << "DESBOLLO"
+                                       << "";
+        QTest::newRow("treasury stamp") << "DBComboBox3"
+                                        << "(T) A carico Tesoreria"
+                                        << "BOLLO"
+                                        << "DESBOLLO"
+                                        << "T";
+        QTest::newRow("spending code") << "DBComboBox4"
+                                       << "BEN-Spese a carico del beneficiario"
+                                       << "CODSPESE"
+                                       << "DESSPESE"
+                                       << "BEN";
+        QTest::newRow("code holding a dash") << "DBComboBox4"
+                                             << "SP-2-Spese postali"
+                                             << "CODSPESE"
+                                             << "DESSPESE"
+                                             << "SP-2";
+        QTest::newRow("imputation") << "DBComboBox5"
+                                    << "FPV-Fondo pluriennale vincolato"
+                                    << "CODTIPOIMP"
+                                    << "DESTIPOIMP"
+                                    << "FPV";
+        QTest::newRow("treasury") << "DBComboBox6"
+                                  << "LIBERI-Fondi liberi presso il tesoriere"
+                                  << "CODCONTOTESOR"
+                                  << "DESCONTO"
+                                  << "LIBERI";
+        QTest::newRow("taxation") << "DBComboBox2"
+                                  << "S - Tassazione Separata"
+                                  << "CodIrpef"
+                                  << "DesIrpef"
                                   << "S";
     }
     void listChoicesStoreTheirCodes()
@@ -409,8 +455,12 @@ private slots:
         QTest::addColumn<QString>("app");
         QTest::addColumn<QString>("anagrafica");
         QTest::addColumn<QString>("siope");
-        QTest::newRow("expense") << 2 << "S" << "C" << "s";
-        QTest::newRow("revenue") << 1 << "E" << "D" << "e";
+        QTest::newRow("expense") << 2 << "S"
+                                 << "C"
+                                 << "s";
+        QTest::newRow("revenue") << 1 << "E"
+                                 << "D"
+                                 << "e";
     }
     void lookupPanels()
     {
@@ -459,12 +509,13 @@ private slots:
         modifica();
         const QString descrSiope = riga("DescrSiope");
         QTest::mouseClick(m_win->Panel5, Qt::LeftButton);
-        QCOMPARE(inputs, QStringList({"peg " + app, "siope? " + siope + " 9999", "pianof? U1030205001"}));
+        QCOMPARE(inputs,
+                 QStringList({"peg " + app, "siope? " + siope + " 9999", "pianof? U1030205001"}));
         QCOMPARE(riga("Intervento"), QString("1010203"));
         QCOMPARE(riga("UEB118"), QString("0102103"));
         QCOMPARE(riga("Cap"), QString("1320"));
         QCOMPARE(riga("Siope"), QString("9999"));
-        QCOMPARE(riga("DescrSiope"), descrSiope); // not listed: left as it was
+        QCOMPARE(riga("DescrSiope"), descrSiope);      // not listed: left as it was
         QCOMPARE(riga("DESCRPFIN"), QString(98, 'X')); // first 100 characters, trimmed
         QCOMPARE(riga("CODCDR"), QString("3"));
         QCOMPARE(riga("FlCop"), QString("N"));
@@ -498,7 +549,8 @@ private slots:
         QTest::keyClicks(m_win->DBEditRev6, "150,25");
         QTest::keyClicks(m_win->DBEditRev7, "5");
         // Withholdings without their type: refused, the line stays in editing.
-        d.expectMessage(Contains("Il tipo ritenuta è obbligatorio"), MsgType::Error, DialogResult::OK);
+        d.expectMessage(Contains("Il tipo ritenuta è obbligatorio"), MsgType::Error,
+                        DialogResult::OK);
         QTest::mouseClick(m_win->DBNavigator2->button(Nav::Post), Qt::LeftButton);
         VERIFY_DIALOGS(d);
         QVERIFY(righe().isEditing());
@@ -531,7 +583,8 @@ private slots:
         };
         m_win->DuplicaGruppo1Click(); // cancelled
         risposta = qMakePair(QString("77"), QString("L'ANGOLO DEL CAFFE'"));
-        d.expectMessage(Equals("Nuovo Dettaglio L'ANGOLO DEL CAFFE'"), MsgType::Confirmation, DialogResult::No);
+        d.expectMessage(Equals("Nuovo Dettaglio L'ANGOLO DEL CAFFE'"), MsgType::Confirmation,
+                        DialogResult::No);
         m_win->DuplicaGruppo1Click();
         QCOMPARE(righe().recordCount(), 2);
         d.expectMessage(Equals("Nuovo Dettaglio L'ANGOLO DEL CAFFE'"), DialogResult::Yes);
@@ -560,10 +613,62 @@ private slots:
         apri(m_anno, m_anno);
         gruppo(2);
         QTest::mouseMove(m_win->DBEditRev3, QPoint(5, 5));
-        QCOMPARE(m_win->DBEditRev3->toolTip(), QString("Spese per energia elettrica degli uffici comunali"));
+        QCOMPARE(m_win->DBEditRev3->toolTip(),
+                 QString("Spese per energia elettrica degli uffici comunali"));
+        // Read once per chapter while the window is shown: a later change on the server shows
+        // at the next showing.
+        TestServer::superExec(m_db, "UPDATE corval000000.cfanagraficacapitoli SET desanagrcap = "
+                                    "'NUOVA' WHERE app = 'S' AND cap = 1310 AND art = 1");
         righe().next();
         QTest::mouseMove(m_win->DBEditRev3, QPoint(6, 6));
         QCOMPARE(m_win->DBEditRev3->toolTip(), QString("Spese telefoniche degli uffici comunali"));
+        righe().prior();
+        QTest::mouseMove(m_win->DBEditRev3, QPoint(5, 5));
+        QCOMPARE(m_win->DBEditRev3->toolTip(),
+                 QString("Spese per energia elettrica degli uffici comunali"));
+        m_win->hide();
+        m_win->show();
+        QTest::mouseMove(m_win->DBEditRev3, QPoint(6, 6));
+        QCOMPARE(m_win->DBEditRev3->toolTip(), QString("NUOVA"));
+        TestServer::superExec(m_db, "UPDATE corval000000.cfanagraficacapitoli SET desanagrcap = "
+                                    "'Spese per energia elettrica degli uffici comunali' WHERE "
+                                    "app = 'S' AND cap = 1310 AND art = 1");
+        VERIFY_DIALOGS(d);
+    }
+
+    void longTextsShowWholeInTheirHint()
+    {
+        ScriptedDialogs d;
+        apri(m_anno, m_anno);
+        gruppo(2);
+        m_dm->acAccess.execute("UPDATE Dettagli SET RagSoc = :r WHERE IdGruppo = 2 AND Progr = 1",
+                               {{"r", "SOCIETA' ITALIANA PER L'ENERGIA ELETTRICA E IL GAS NATURALE "
+                                      "DELLE PROVINCE SETTENTRIONALI S.P.A."}});
+        righe().refresh();
+        QVERIFY(righe().locate("Progr", 1));
+        QTest::mouseMove(m_win->DBEditRev8, QPoint(5, 5));
+        QCOMPARE(m_win->DBEditRev8->toolTip(), riga("RagSoc"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(m_win->DBEditRev8, &leave);
+        QCOMPARE(m_win->DBEditRev8->toolTip(), QString());
+        QVERIFY(righe().locate("Progr", 2)); // "TIM" fits: no hint
+        QTest::mouseMove(m_win->DBEditRev8, QPoint(7, 7));
+        QCOMPARE(m_win->DBEditRev8->toolTip(), QString());
+        VERIFY_DIALOGS(d);
+    }
+
+    void chapterDescriptionsAreFoundWithAnEmptySearch()
+    {
+        ScriptedDialogs d;
+        apri(m_anno, m_anno);
+        Lookups lookups(*m_dm, m_model.get());
+        collegaRicerche(*m_win, lookups);
+        // The user's last search in the SIOPE dialog does not hide the chapter's code.
+        lookups.TfSiope.setSearchText("TELEFONIA");
+        QCOMPARE(m_win->ricerche.descrizioneSiope("s", "1312"),
+                 std::optional<QString>("Utenze e canoni per energia elettrica"));
+        QCOMPARE(m_win->ricerche.descrizioneSiope("s", "424242"), std::optional<QString>());
+        QVERIFY(!lookups.TfSiope.list().isActive());
         VERIFY_DIALOGS(d);
     }
 
@@ -599,7 +704,6 @@ private slots:
         QVERIFY(m_win->DBComboBox5->items().contains("COMP-Competenza"));
         VERIFY_DIALOGS(d);
     }
-
 };
 
 QTEST_MAIN(TestTfGestione)
