@@ -246,24 +246,28 @@ QStringList localQuery(const QStringList& columns, const QString& groupCondition
     QStringList sql{QStringLiteral("SELECT"), QStringLiteral("  Dettagli.IdGruppo,"),
                     QStringLiteral("  Dettagli.Progr,")};
     for (int i = 0; i < columns.size(); ++i)
-        sql << QStringLiteral("  Dettagli.") + columns[i] + (i + 1 < columns.size() ? QStringLiteral(",") : QString());
+        sql << QStringLiteral("  Dettagli.") + columns[i] +
+                   (i + 1 < columns.size() ? QStringLiteral(",") : QString());
     sql << QStringLiteral("FROM") << QStringLiteral("  Dettagli") << QStringLiteral("WHERE");
-    QString groups =
-        QStringLiteral("  Dettagli.IdGruppo IN (SELECT ID FROM Gruppi WHERE ") + groupCondition + u')';
+    QString groups = QStringLiteral("  Dettagli.IdGruppo IN (SELECT ID FROM Gruppi WHERE ") +
+                     groupCondition + u')';
     if (keyTests.isEmpty()) {
         sql << groups;
     } else {
         sql << groups + QStringLiteral(" AND");
         for (int i = 0; i < keyTests.size(); ++i)
-            sql << QStringLiteral("  ") + keyTests[i] + (i + 1 < keyTests.size() ? QStringLiteral(" AND") : QString());
+            sql << QStringLiteral("  ") + keyTests[i] +
+                       (i + 1 < keyTests.size() ? QStringLiteral(" AND") : QString());
     }
-    sql << QStringLiteral("ORDER BY") << QStringLiteral("  Dettagli.IdGruppo,") << QStringLiteral("  Dettagli.Progr");
+    sql << QStringLiteral("ORDER BY") << QStringLiteral("  Dettagli.IdGruppo,")
+        << QStringLiteral("  Dettagli.Progr");
     return sql;
 }
 
 QStringList descriptionUpdate(const QString& description, const QString& where)
 {
-    return {QStringLiteral("UPDATE Gruppi SET Descrizione = ") + SqlText::quoted(description) + u',',
+    return {QStringLiteral("UPDATE Gruppi SET Descrizione = ") + SqlText::quoted(description) +
+                u',',
             QStringLiteral("Data = NULL"), where};
 }
 
