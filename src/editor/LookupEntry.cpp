@@ -209,7 +209,7 @@ LookupEntry makePeg()
                  {QStringLiteral("CAP"), QString(), 48},
                  {QStringLiteral("ART"), QString(), 36},
                  {QStringLiteral("DESANAGRCAP"), QStringLiteral("Descrizione Capitolo"), 414},
-                 {QStringLiteral("FLCOPFPLUR"), QStringLiteral("Cop. da fondo"), 80,
+                 {QStringLiteral("FLCOPFPLUR"), QStringLiteral("Cop. da fondo"), 86,
                   Qt::AlignHCenter, Qt::AlignHCenter},
                  {QStringLiteral("CODCDR"), QString(), 47},
                  {QStringLiteral("STANZIATO"), QString(), 67}};
