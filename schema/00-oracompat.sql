@@ -47,8 +47,10 @@ CREATE OR REPLACE FUNCTION oracompat.number_text(numeric) RETURNS text
 
 -- number LIKE pattern, for each integer width and numeric. The operators are defined on the
 -- exact number types, so "cap like '10%'" on any numeric column finds its own operator.
+-- number_like is written with the operator, so that once inlined it is a text LIKE on the
+-- number's text, which an index on that text can serve (the creditor look-up by code).
 CREATE OR REPLACE FUNCTION oracompat.number_like(numeric, text) RETURNS boolean
-    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.textlike(oracompat.number_text($1), $2) $$;
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracompat.number_text($1) OPERATOR(pg_catalog.~~) $2 $$;
 CREATE OR REPLACE FUNCTION oracompat.number_not_like(numeric, text) RETURNS boolean
     LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.textnlike(oracompat.number_text($1), $2) $$;
 CREATE OR REPLACE FUNCTION oracompat.number_ilike(numeric, text) RETURNS boolean

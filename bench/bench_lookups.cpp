@@ -1,0 +1,249 @@
+// The creditor and debtor lookup TfCerca over a registry of 100,000 subjects on the stand-in
+// server, driven as a user drives it: the window is shown (the whole list, empty search text),
+// then names and codes are typed one key at a time and erased again. For every keystroke the
+// time from the key to the grid showing the new list is taken (the search runs at the next turn
+// of the event loop); the figures are the median, the 90th percentile and the slowest, per
+// scenario and over all keystrokes.
+//
+// The server: VELBRANO_PGPORT of a running cluster (its superuser reachable from loopback
+// without password), or, without it, a throwaway cluster started here with
+// scripts/pg-cluster.sh and removed at the end.
+//
+//   ./bench_lookups            (from the build folder; offscreen is chosen by itself)
+
+#include "TestServer.h"
+#include "app/TdTabelle.h"
+#include "db/Session.h"
+#include "editor/Lookups.h"
+#include "editor/gui/TfLookup.h"
+#include "ui/DBGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr int kSubjects = 100000;
+const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
+
+[[noreturn]] void die(const QString& why)
+{
+    std::fprintf(stderr, "bench_lookups: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+void run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        die(program + " " + args.join(u' ') + " failed:\n" + p.readAllStandardError());
+}
+
+// A throwaway cluster, or the running one named by the environment.
+struct Cluster {
+    QTemporaryDir dir{QStringLiteral("/tmp/velbrano-bench.XXXXXX")};
+    int port = 0;
+    QString state;
+    QString db; // the bench's own copy of the template
+    QString tpl = QStringLiteral("bench_lookups_%1").arg(QCoreApplication::applicationPid());
+    bool own = false;
+
+    void start()
+    {
+        const QString given = qEnvironmentVariable("VELBRANO_PGPORT");
+        if (!given.isEmpty()) {
+            port = given.toInt();
+        } else {
+            own = true;
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup);
+            run(kScripts + "/pg-cluster.sh", {"init", dir.path()});
+            for (int i = 0; i < 20 && !port; ++i) {
+                const int p = 20000 + std::rand() % 20000;
+                QProcess s;
+                s.start(kScripts + "/pg-cluster.sh", {"start", dir.path(), QString::number(p)});
+                s.waitForFinished(120000);
+                if (s.exitCode() == 0)
+                    port = p;
+            }
+            if (!port)
+                die("the cluster did not start");
+        }
+        state = QDir::temp().filePath(
+            QStringLiteral("velbrano-bench-%1.env").arg(QCoreApplication::applicationPid()));
+        QFile f(state);
+        if (!f.open(QIODevice::WriteOnly))
+            die("cannot write " + state);
+        f.write(QStringLiteral("PORT=%1\n").arg(port).toUtf8());
+        f.close();
+        qputenv("VELBRANO_TEST_PGSTATE", state.toUtf8());
+        run(kScripts + "/pg-cluster.sh", {"load", QString::number(port), tpl});
+    }
+    ~Cluster()
+    {
+        if (!own) { // the running cluster is left as it was found
+            TestServer::superExec(
+                QStringLiteral("postgres"),
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
+            TestServer::superExec(
+                QStringLiteral("postgres"),
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(tpl));
+        }
+        QFile::remove(state);
+        if (own)
+            QProcess::execute(kScripts + "/pg-cluster.sh", {"stop", dir.path()});
+    }
+};
+
+// 100,000 subjects: a third companies, a few sole traders, the rest people, with surnames and
+// names drawn from common Italian ones, addresses and tax codes; 2% inactive; creditors,
+// debtors and both in equal parts.
+const char* kRegistry = R"SQL(
+SET search_path = corval000000, oracompat, pg_catalog;
+INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, cognome, nome, dtanas, codfisc,
+                            indirizzo, indattivo, flcreddeb)
+SELECT g,
+       CASE WHEN g % 3 = 0 THEN 'G' WHEN g % 11 = 0 THEN 'D' ELSE 'F' END,
+       CASE WHEN g % 3 = 0 OR g % 11 = 0 THEN
+         (ARRAY['FARMACIA','IMPRESA EDILE','STUDIO TECNICO','COOPERATIVA SOCIALE','AUTOFFICINA',
+                'TIPOGRAFIA','ELETTRICITA','ALIMENTARI','CONSORZIO','ASSOCIAZIONE'])[1 + g % 10]
+         || ' ' || s.cognome || ' ' || (ARRAY['SRL','SPA','SNC','SAS'])[1 + (g / 7) % 4] END,
+       CASE WHEN g % 3 <> 0 THEN s.cognome END,
+       CASE WHEN g % 3 <> 0 THEN (ARRAY['MARIO','ANNA','GIUSEPPE','LUCIA','FRANCESCO','MARIA',
+                'ANTONIO','GIULIA','LUCA','SARA','MARCO','ELENA','PAOLO','CHIARA','ANDREA',
+                'LAURA','STEFANO','PAOLA','ROBERTO','SILVIA'])[1 + (g / 3) % 20] END,
+       DATE '1940-01-01' + (g * 37) % 25000,
+       upper(substr(md5(g::text), 1, 16)),
+       'VIA ' || (ARRAY['ROMA','GARIBALDI','MAZZINI','VERDI','DANTE','CAVOUR','MARCONI',
+                'MATTEOTTI'])[1 + g % 8] || ' ' || (g % 200 + 1),
+       CASE WHEN g % 50 = 0 THEN 'N' ELSE 'S' END,
+       (ARRAY['C','D','E'])[1 + g % 3]
+FROM generate_series(1, %1) g
+CROSS JOIN LATERAL (SELECT (ARRAY['ROSSI','RUSSO','FERRARI','ESPOSITO','BIANCHI','ROMANO',
+        'COLOMBO','RICCI','MARINO','GRECO','BRUNO','GALLO','CONTI','DE LUCA','MANCINI','COSTA',
+        'GIORDANO','RIZZO','LOMBARDI','MORETTI','BARBIERI','FONTANA','SANTORO','MARIANI',
+        'RINALDI','CARUSO','FERRARA','GALLI','MARTINI','LEONE','LONGO','GENTILE','MARTINELLI',
+        'VITALE','LOMBARDO','SERRA','COPPOLA','DE SANTIS','D''ANGELO','MARCHETTI'])
+        [1 + (g / 20) % 40] || CASE WHEN g % 5 = 0 THEN '' ELSE (g % 97)::text END AS cognome) s;
+ANALYZE cfanagrcreddeb;
+)SQL";
+
+struct Scenario {
+    const char* name;
+    QString typed; // keys typed one at a time, then erased one at a time when `erase`
+    bool erase;
+};
+
+double percentile(QList<double> v, double p)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const int i = std::min<int>(int(v.size()) - 1, int(p * (v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void print(const char* name, const QList<double>& ms, int rows)
+{
+    std::printf("  %-34s %4lld keys  median %6.1f ms  p90 %6.1f ms  slowest %6.1f ms  (%d rows "
+                "shown at the end)\n",
+                name, static_cast<long long>(ms.size()), percentile(ms, 0.5), percentile(ms, 0.9),
+                percentile(ms, 1.0), rows);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    Cluster cluster;
+    cluster.start();
+    cluster.db = TestServer::freshDatabase(cluster.tpl);
+    const QString& db = cluster.db;
+    std::printf("Loading %d subjects...\n", kSubjects);
+    TestServer::superExec(db, QString::fromLatin1(kRegistry).arg(kSubjects));
+
+    TdTabelle dm;
+    dm.acCorval.setServer(TestServer::serverText());
+    dm.acCorval.setUserName(QStringLiteral("CORVAL000000"));
+    dm.acCorval.setPassword(QStringLiteral("CORVAL000000"));
+    dm.acCorval.open();
+    Lookups lookups(dm, nullptr);
+    QWidget owner;
+    creaLookupGui(lookups, &owner);
+    Lookup& cerca = lookups.TfCerca;
+    cerca.setInput(QStringLiteral("Tipo"), QStringLiteral("C"));
+    TfLookup* w = owner.findChild<TfLookup*>(QStringLiteral("fCerca"));
+    if (!w)
+        die("no TfCerca window");
+
+    const QList<Scenario> scenarios{
+        {"surname (ROSSI), typed and erased", QStringLiteral("ROSSI"), true},
+        {"company (FARMACIA), typed and erased", QStringLiteral("FARMACIA"), true},
+        {"a longer name (ESPOSITO MARIO)", QStringLiteral("ESPOSITO MARIO"), false},
+        {"apostrophe (D'ANGELO)", QStringLiteral("D'ANGELO"), false},
+        {"code (12345), typed and erased", QStringLiteral("12345"), true},
+        {"nothing found (XYZW)", QStringLiteral("XYZW"), false},
+    };
+
+    QList<double> all;
+    QList<double> shows;
+    QElapsedTimer t;
+    for (int round = 0; round < 3; ++round) {
+        for (const Scenario& s : scenarios) {
+            QList<double> ms;
+            int rows = 0;
+            // Showing: the whole list for an empty search text.
+            t.start();
+            QTimer::singleShot(0, w, [&] {
+                shows << t.nsecsElapsed() / 1e6;
+                // One key: the time until the search for the new text has run and the grid
+                // has been repainted.
+                auto key = [&](auto&& press) {
+                    t.start();
+                    press();
+                    while (cerca.searchText() != w->Edit1->text())
+                        QCoreApplication::processEvents(QEventLoop::AllEvents);
+                    w->DBGrid1->viewport()->repaint();
+                    ms << t.nsecsElapsed() / 1e6;
+                };
+                for (const QChar c : s.typed)
+                    key([&] { QTest::keyClick(w->Edit1, c.toLatin1()); });
+                if (s.erase)
+                    for (int i = 0; i < s.typed.size(); ++i)
+                        key([&] { QTest::keyClick(w->Edit1, Qt::Key_Backspace); });
+                rows = cerca.list().recordCount();
+                w->reject();
+            });
+            cerca.ShowModal();
+            if (round == 2)
+                print(s.name, ms, rows);
+            all << ms;
+        }
+    }
+    std::printf("\n  %-34s %4lld shows median %6.1f ms  p90 %6.1f ms  slowest %6.1f ms\n",
+                "showing (empty search)", static_cast<long long>(shows.size()),
+                percentile(shows, 0.5), percentile(shows, 0.9), percentile(shows, 1.0));
+    std::printf("  %-34s %4lld keys  median %6.1f ms  p90 %6.1f ms  slowest %6.1f ms\n",
+                "every keystroke, three rounds", static_cast<long long>(all.size()),
+                percentile(all, 0.5), percentile(all, 0.9), percentile(all, 1.0));
+    std::printf("\nTfCerca over %d subjects: median per keystroke %.1f ms (goal: under 100 ms)\n",
+                kSubjects, percentile(all, 0.5));
+    return 0;
+}
