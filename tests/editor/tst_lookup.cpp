@@ -414,6 +414,37 @@ private slots:
         QCOMPARE(cerca->list().recordCount(), 10);
         QVERIFY(!cerca->canFetchMore());
     }
+
+    // The demo authority's registries fill every list in every mode, so each dialog can be
+    // tried on the demo server (runs last: it moves the sessions to a copy of the demo data).
+    void demoDataFillsEveryList()
+    {
+        TestServer::freshDatabase(QStringLiteral("tpl_demo"));
+        m_corval = openAs(QStringLiteral("CORVAL000000"));
+        m_pel = openAs(QStringLiteral("PELMAR"));
+        const QString year = QString::number(QDate::currentDate().year());
+        struct Mode {
+            const char* dialog;
+            const char* input;
+            int tag;
+        };
+        const Mode modes[] = {{"TfCerca", "C", 0},  {"TfCerca", "D", 0},  {"TfSiope", "s", 0},
+                              {"TfSiope", "e", 0},  {"TfTipiRit", "", 0}, {"TfTipiRisc", "", 0},
+                              {"TfPianoF", "", 0},  {"TfPeg", "S", 0},    {"TfPeg", "E", 0},
+                              {"TfReparti", "", 0}, {"TfReparti", "", 1}, {"TfVoci", "", 0},
+                              {"TfVoci", "", 1}};
+        for (const Mode& m : modes) {
+            const LookupEntry& e = entryNamed(QString::fromLatin1(m.dialog));
+            auto l = make(e);
+            for (const QString& name : e.inputs)
+                l->setInput(name, QString::fromLatin1(m.input));
+            l->setTag(m.tag);
+            l->anno = [year] { return year; };
+            l->prepareShow();
+            QVERIFY2(!l->list().isEmpty(),
+                     qPrintable(QStringLiteral("%1 %2 tag %3").arg(e.name, m.input).arg(m.tag)));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLookup)
