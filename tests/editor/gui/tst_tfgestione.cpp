@@ -607,6 +607,56 @@ private slots:
         VERIFY_DIALOGS(d);
     }
 
+    void chapterAndCreditorThroughTheLookupDialogs()
+    {
+        ScriptedDialogs d;
+        apri(m_anno, m_anno);
+        gruppo(2);
+        Lookups lookups(*m_dm, m_model.get());
+        collegaRicerche(*m_win, lookups);
+        // The dialogs' windows stand aside: each picks a row of its real list as a user would.
+        auto sceglie = [](const char* colonna, QVariant valore, const char* altra = nullptr,
+                          QVariant altro = QVariant()) {
+            return [=](Lookup& l) {
+                l.prepareShow();
+                QStringList campi{colonna};
+                QVariantList valori{valore};
+                if (altra) {
+                    campi << altra;
+                    valori << altro;
+                }
+                return l.list().locate(campi, valori) && l.choose();
+            };
+        };
+        lookups.TfPeg.showModal = sceglie("CAP", 1320, "CODCDR", 3);
+        lookups.TfCerca.showModal = sceglie("IDCREDDEB", 2);
+        modifica();
+        QTest::mouseClick(m_win->Panel5, Qt::LeftButton);
+        QCOMPARE(lookups.TfPeg.input("App"), QString("S"));
+        QCOMPARE(lookups.TfSiope.input("Tipo"), QString("s"));
+        QCOMPARE(riga("Intervento"), QString("1010203"));
+        QCOMPARE(riga("UEB118"), QString("0102103"));
+        QCOMPARE(riga("Cap"), QString("1320"));
+        QCOMPARE(riga("Art"), QString("1"));
+        QCOMPARE(riga("CODCDR"), QString("3"));
+        QCOMPARE(riga("FlCop"), QString("N"));
+        QCOMPARE(riga("Siope"), QString("1311"));
+        QCOMPARE(riga("DescrSiope"),
+                 QString("Utenze e canoni per telefonia e reti di trasmissione"));
+        QCOMPARE(riga("IDDESPFIN"), QString("U1030205001"));
+        QCOMPARE(riga("DESCRPFIN"), QString("Telefonia fissa"));
+        QTest::mouseClick(m_win->Panel2, Qt::LeftButton);
+        QCOMPARE(lookups.TfCerca.input("Tipo"), QString("C"));
+        QCOMPARE(riga("IdCredDeb"), QString("2"));
+        QCOMPARE(riga("RagSoc"), lookups.TfCerca.output("RagSoc").left(100));
+        QVERIFY(!riga("RagSoc").isEmpty());
+        // Saved through the navigator: the check finds the chapter of centre 3.
+        QTest::mouseClick(m_win->DBNavigator2->button(Nav::Post), Qt::LeftButton);
+        VERIFY_DIALOGS(d);
+        QVERIFY(!righe().isEditing());
+        QCOMPARE(riga("IdCap"), QString("111"));
+    }
+
     void chapterHintIsReadOncePerChapter()
     {
         ScriptedDialogs d;
