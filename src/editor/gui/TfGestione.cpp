@@ -153,8 +153,12 @@ TfGestione::TfGestione(MainModel& model, DataSource* dsGruppi, DataSource* dsDet
     connect(DBNavigator2, &DBNavigator::clicked, this, [this](DBNavigator::Button b) {
         Application::guarded([&] { DBNavigator2Click(int(b)); });
     });
-    connect(DBRadioGroup1, &DBRadioGroup::changed, this,
-            [this] { Application::guarded([this] { RiempiTipiImputazione(); }); });
+    // The controls follow the main window's groups even while the editor is hidden; the list is
+    // refilled when the editor is shown, so a hidden editor asks the server nothing.
+    connect(DBRadioGroup1, &DBRadioGroup::changed, this, [this] {
+        if (isVisible())
+            Application::guarded([this] { RiempiTipiImputazione(); });
+    });
     wireKeys();
     FormCreate();
 }

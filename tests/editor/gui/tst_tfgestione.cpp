@@ -239,6 +239,25 @@ private slots:
         VERIFY_DIALOGS(d);
     }
 
+    void imputationTypesFollowTheGroupType()
+    {
+        ScriptedDialogs d;
+        apri(m_anno, m_anno);
+        gruppo(2);
+        QVERIFY(m_win->DBComboBox5->items().contains("PGIRO-Partite di giro"));
+        QVERIFY(!m_win->DBComboBox5->items().contains("VINC-Entrate vincolate"));
+        gruppo(1);
+        QVERIFY(m_win->DBComboBox5->items().contains("VINC-Entrate vincolate"));
+        QVERIFY(m_win->DBComboBox5->items().contains("COMP-Competenza"));
+        QVERIFY(!m_win->DBComboBox5->items().contains("PGIRO-Partite di giro"));
+        // Hidden, the editor asks the server nothing while the main window moves.
+        m_win->hide();
+        m_dm->acCorval.close();
+        gruppo(2);
+        gruppo(1);
+        VERIFY_DIALOGS(d);
+    }
+
     void closingWithALineInEditing()
     {
         ScriptedDialogs d;
