@@ -5,9 +5,10 @@
 SET search_path = corval000000, pg_catalog;
 
 -- Options of the accounting system read by the program at start (name and type of the
--- authority) and a few others that the accounting system keeps beside them.
+-- authority) and a few others that the accounting system keeps beside them. The program's title
+-- names the authority as type, a blank and name, so the name is given without its type.
 INSERT INTO cfopzioni (desopzione, opzione) VALUES
-    ('NOMENTE', 'Comune di Valdirosa'),
+    ('NOMENTE', 'di Valdirosa'),
     ('TIPENTE', 'Comune'),
     ('CODISTAT', '000000'),
     ('CODFISCENTE', '80012340567'),

@@ -94,8 +94,10 @@ private slots:
         for (const QStringList& r : readRows(q))
             if (!options.contains(r[0]))
                 options.insert(r[0], r[1]);
-        QCOMPARE(options.value("NOMENTE"), QString("Comune di Valdirosa"));
         QCOMPARE(options.value("TIPENTE"), QString("Comune"));
+        // The title shows the type, a blank and the name: never "Comune Comune di ...".
+        QCOMPARE(options.value("TIPENTE") + ' ' + options.value("NOMENTE"),
+                 QString("Comune di Valdirosa"));
     }
 
     void bankCoordinatesAreValid()
