@@ -137,6 +137,13 @@ private slots:
             QCOMPARE(panel->toolTip(), hint);
             QCOMPARE(panel->size(), QSize(25, 25));
         }
+        // Pressed, a panel looks lowered in the inactive-caption colour; released, raised again.
+        QTest::mousePress(m_win->Panel3, Qt::LeftButton);
+        QVERIFY(m_win->Panel3->isDown());
+        QCOMPARE(QColor(m_win->Panel3->grab().toImage().pixel(12, 6)), PanelButton::coloreInattivo());
+        QTest::mouseRelease(m_win->Panel3, Qt::LeftButton);
+        QVERIFY(!m_win->Panel3->isDown());
+        QCOMPARE(QColor(m_win->Panel3->grab().toImage().pixel(12, 6)), PanelButton::coloreAttivo());
         QCOMPARE(m_win->DBEditRev14->accessibleName(), QString("Anno"));
         QCOMPARE(m_win->DBComboBox4->accessibleName(), QString("Cod. Spesa"));
         QCOMPARE(m_win->DBCtrlGrid1->panelSize(), QSize(920, 260));
