@@ -140,7 +140,8 @@ private slots:
         // Pressed, a panel looks lowered in the inactive-caption colour; released, raised again.
         QTest::mousePress(m_win->Panel3, Qt::LeftButton);
         QVERIFY(m_win->Panel3->isDown());
-        QCOMPARE(QColor(m_win->Panel3->grab().toImage().pixel(12, 6)), PanelButton::coloreInattivo());
+        QCOMPARE(QColor(m_win->Panel3->grab().toImage().pixel(12, 6)),
+                 PanelButton::coloreInattivo());
         QTest::mouseRelease(m_win->Panel3, Qt::LeftButton);
         QVERIFY(!m_win->Panel3->isDown());
         QCOMPARE(QColor(m_win->Panel3->grab().toImage().pixel(12, 6)), PanelButton::coloreAttivo());
@@ -593,6 +594,32 @@ private slots:
         QCOMPARE(q.value(2).toLongLong(), 1502500LL);
         QCOMPARE(q.value(3).toInt(), m_anno);
         QCOMPARE(riga("Progr"), QString("3")); // the refreshed list stays on the new line
+    }
+
+    void onlySaveRunsTheCheck()
+    {
+        ScriptedDialogs d;
+        apri(m_anno, m_anno);
+        gruppo(2);
+        // With the accounting session closed any check would end in an error box.
+        m_dm->acCorval.close();
+        auto click = [this](Nav b) {
+            QTest::mouseClick(m_win->DBNavigator2->button(b), Qt::LeftButton);
+        };
+        for (Nav b : {Nav::Last, Nav::Prior, Nav::Next, Nav::First, Nav::Insert, Nav::Cancel,
+                      Nav::Edit, Nav::Cancel})
+            click(b);
+        d.expectMessage(Equals("Elimino il record?"), DialogResult::Cancel);
+        click(Nav::Delete);
+        VERIFY_DIALOGS(d);
+        QCOMPARE(righe().recordCount(), 2);
+        // Save does check: here the server is not there, and the line stays in editing.
+        click(Nav::Edit);
+        d.expectMessage(Anything(), MsgType::Error, DialogResult::OK);
+        click(Nav::Post);
+        VERIFY_DIALOGS(d);
+        QVERIFY(righe().isEditing());
+        QCOMPARE(m_model->Click, 1);
     }
 
     void duplicatingALine()
