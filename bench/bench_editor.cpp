@@ -6,9 +6,10 @@
 //   bench_editor HOST:PORT [DATABASE]
 //                                    another server (the demo cluster: 127.0.0.1:1521)
 //
-// Figures: median time to show the editor (lists read, field rules, first paint) and median
-// time of the line navigator's "Fine archivio" from the first line (cursor moved, both control
-// grids and the bound controls repainted).
+// Figures: median time to show the editor (lists read, field rules, first paint), median time of
+// the line navigator's "Fine archivio" from the first line (cursor moved, both control grids and
+// the bound controls repainted), and median time of a move of the main window's group cursor
+// with the editor hidden but bound.
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
@@ -48,6 +49,8 @@ int run(const QString& server)
         c.open();
         YearFiles::insertGroup(c, 1, "STIPENDI", "U");
         YearFiles::insertLines(c, 1, 2000);
+        YearFiles::insertGroup(c, 2, "UTENZE", "E");
+        YearFiles::insertLines(c, 2, 100);
     }
     ScriptedDialogs d;
     TdTabelle dm;
@@ -60,6 +63,7 @@ int run(const QString& server)
     MainModel model(dm);
     model.Anno = anno;
     model.ApriAnno(anno);
+    model.qGruppi.locate("Id", 1);
     DataSource dsGruppi("dsGruppi", &model.qGruppi), dsDettagli("dsDettagli", &model.qDettagli);
     TfGestione editor(model, &dsGruppi, &dsDettagli);
 
@@ -91,11 +95,26 @@ int run(const QString& server)
                      qPrintable(d.problems()));
         return 1;
     }
+    // The editor is created at start and stays bound to the main window's data sets while
+    // hidden: what it adds to a move of the group cursor (lines re-read, controls refreshed).
+    editor.hide();
+    std::vector<double> groups;
+    for (int i = 0; i < 21; ++i) {
+        QElapsedTimer t;
+        t.start();
+        model.qGruppi.locate("Id", i % 2 ? 1 : 2);
+        QCoreApplication::processEvents();
+        groups.push_back(t.nsecsElapsed() / 1e6);
+    }
     std::printf("group editor over a group of 2,000 lines (server %s)\n", qPrintable(server));
     std::printf("  show the editor (lists, field rules, paint), median of 11: %.1f ms\n",
                 median(shows));
     std::printf("  line navigator first -> last (both grids repainted), median of 21: %.1f ms\n",
                 median(moves));
+    std::printf(
+        "  group cursor between groups of 100 and 2,000 lines, editor hidden, median of 21: "
+        "%.1f ms\n",
+        median(groups));
     return 0;
 }
 } // namespace
