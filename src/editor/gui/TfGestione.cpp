@@ -880,6 +880,7 @@ void TfGestione::suggerimentoCapitolo()
         it.value() = d.toString();
     }
     DBEditRev3->setToolTip(it.value());
+    DBEditRev3->setAccessibleDescription(it.value());
 }
 
 bool TfGestione::eventFilter(QObject* watched, QEvent* e)
@@ -900,9 +901,11 @@ bool TfGestione::eventFilter(QObject* watched, QEvent* e)
         w->setToolTip(QString());
         w->setAccessibleDescription(QString());
     } else if (w == DBEditRev13 && e->type() == QEvent::MouseButtonRelease) {
-        if (dettagli().isActive())
-            DBEditRev13->setToolTip(
-                dettagli().fieldByName(QStringLiteral("DescrTipoRit")).asString());
+        if (dettagli().isActive()) {
+            const QString hint = dettagli().fieldByName(QStringLiteral("DescrTipoRit")).asString();
+            DBEditRev13->setToolTip(hint);
+            DBEditRev13->setAccessibleDescription(hint);
+        }
     }
     return QDialog::eventFilter(watched, e);
 }

@@ -559,6 +559,7 @@ private slots:
         // The withholding type's description is its field's hint.
         QTest::mouseRelease(m_win->DBEditRev13, Qt::LeftButton);
         QCOMPARE(m_win->DBEditRev13->toolTip(), QString(100, 'R'));
+        QCOMPARE(m_win->DBEditRev13->accessibleDescription(), QString(100, 'R'));
         VERIFY_DIALOGS(d);
     }
 
