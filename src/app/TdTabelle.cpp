@@ -36,10 +36,11 @@ TdTabelle::TdTabelle()
     tDettagli.setSql({QStringLiteral("SELECT IdGruppo, Progr, ManRev FROM Dettagli")});
     tDettagli.setUpdateTable(QStringLiteral("Dettagli"),
                              {QStringLiteral("IdGruppo"), QStringLiteral("Progr")});
-    tParametri.setSql({QStringLiteral("SELECT TipoImport, PathVendrel FROM Parametri")});
-    // The one-row table has no key of its own: its row is found by all its values.
-    tParametri.setUpdateTable(QStringLiteral("Parametri"),
-                              {QStringLiteral("TipoImport"), QStringLiteral("PathVendrel")});
+    // The one-row table has no key of its own: its row is written through the engine's row
+    // number, so that a save changes that row alone (two identical rows left by hand would
+    // both match their old values).
+    tParametri.setSql({QStringLiteral("SELECT rowid, TipoImport, PathVendrel FROM Parametri")});
+    tParametri.setUpdateTable(QStringLiteral("Parametri"), {QStringLiteral("rowid")});
     tVENDREL.setSql({QStringLiteral("SELECT * FROM VENDREL")});
     tVENDREL.setUpdateTable(QStringLiteral("VENDREL"), {QStringLiteral("ID")});
     acVOXA.setUserName(QStringLiteral("VOXA"));
@@ -65,7 +66,7 @@ QString TdTabelle::settingsFileName(const QString& executablePath)
 
 void TdTabelle::writeSettings() const
 {
-    TextFile::writeLines(m_iniFile, {Host, HostEx, CodIstat});
+    TextFile::replaceLines(m_iniFile, {Host, HostEx, CodIstat});
 }
 
 void TdTabelle::DataModuleCreate(const QString& executablePath)

@@ -33,7 +33,8 @@ public:
     // first ".EXE" (any case), plus ".ini". "Tesoro.Exe" gives "Tesoro.ini".
     static QString settingsFileName(const QString& executablePath);
     const QString& iniFileName() const { return m_iniFile; }
-    // Rewrites the settings file whole with Host, HostEx and CodIstat.
+    // Rewrites the settings file whole with Host, HostEx and CodIstat (through a temporary file
+    // renamed over it). Raises EInOutError naming the file.
     void writeSettings() const;
 
     // The registry user's password: part of the deployment settings.

@@ -73,7 +73,7 @@ void Session::open()
     db.setDatabaseName(databaseName());
     db.setUserName(m_user.toLower());
     db.setPassword(m_password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, m_connectTimeout)));
     if (!db.open()) {
         const QString message = db.lastError().text().trimmed();
         throw EOraError(message.isEmpty() ? QStringLiteral("Connessione non riuscita") : message);

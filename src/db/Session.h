@@ -27,6 +27,10 @@ public:
     void setPassword(const QString& password) { m_password = password; }
     const QString& server() const { return m_server; }
     const QString& userName() const { return m_user; }
+    // How long open() waits for the server to answer, in seconds (10 unless set). Reads that must
+    // not hold a window up, like the parameters dialog's registry lists, use a short one.
+    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+    int connectTimeout() const { return m_connectTimeout; }
 
     void open();
     void close();
@@ -59,4 +63,5 @@ private:
     QString m_user;
     QString m_password;
     bool m_changes = false;
+    int m_connectTimeout = 10;
 };

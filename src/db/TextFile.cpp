@@ -2,6 +2,9 @@
 
 #include "db/Errors.h"
 
+#include <QFileInfo>
+#include <QSaveFile>
+
 #include <cerrno>
 #include <iconv.h>
 
@@ -204,6 +207,26 @@ void TextFile::writeLines(const QString& fileName, const QStringList& lines)
     if (f.m_file.write(bytes) != bytes.size())
         f.fail(QStringLiteral("Impossibile scrivere"));
     f.close();
+}
+
+void TextFile::replaceLines(const QString& fileName, const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += encode(line, fileName) + "\r\n";
+    auto refuse = [&](const QString& what, const QString& why) {
+        throw EInOutError(QStringLiteral("%1 il file %2: %3").arg(what, fileName, why));
+    };
+    const QFileInfo info(fileName);
+    if (info.exists() && info.isFile() && !info.isWritable())
+        refuse(QStringLiteral("Impossibile creare"), QStringLiteral("il file è in sola lettura"));
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        refuse(QStringLiteral("Impossibile creare"), f.errorString());
+    if (f.write(bytes) != bytes.size())
+        refuse(QStringLiteral("Impossibile scrivere"), f.errorString());
+    if (!f.commit())
+        refuse(QStringLiteral("Impossibile scrivere"), f.errorString());
 }
 
 QByteArray TextFile::encode(const QString& text, const QString& fileName)

@@ -48,6 +48,10 @@ public:
     static QStringList readLines(const QString& fileName);
     // Creates (or replaces) the file with the lines, each followed by CR LF.
     static void writeLines(const QString& fileName, const QStringList& lines);
+    // The same, written to a temporary file in the same folder that is then renamed over the
+    // file: a crash or a full disk leaves the old file whole, never half of the new one. An
+    // existing file that may not be written is refused as writeLines() refuses it.
+    static void replaceLines(const QString& fileName, const QStringList& lines);
 
     // Windows-1252 bytes of `text`; raises EInOutError naming `fileName` for a character 1252
     // cannot represent.

@@ -10,6 +10,8 @@
 #include "orders/GeneraMandati.h"
 #include "orders/GeneraReversali.h"
 #include "orders/gui/TfFlCop.h"
+#include "settings/ParamModel.h"
+#include "settings/gui/TfParam.h"
 #include "ui/Application.h"
 #include "ui/QtDialogs.h"
 
@@ -26,6 +28,8 @@ struct Windows {
     // TfCerca ... TfVoci; their windows belong to fMain, so they go before these do.
     std::unique_ptr<Lookups> lookups;
     std::unique_ptr<TfMain> fMain;
+    std::unique_ptr<ParamModel> paramModel;
+    std::unique_ptr<TfParam> fParam;
     std::unique_ptr<TfGestione> fGestione;
     std::unique_ptr<Elabora> elabora; // with the chapter chooser TfFlCop
 };
@@ -34,7 +38,14 @@ void createWindows(Windows& w, TdTabelle& dm)
 {
     w.mainModel = std::make_unique<MainModel>(dm);
     w.fMain = std::make_unique<TfMain>(*w.mainModel);
-    // Windows still to come slot in here, in their order: TfParam, TfPelmar, TfTools, then
+    w.paramModel = std::make_unique<ParamModel>(dm);
+    w.fParam = std::make_unique<TfParam>(*w.paramModel, w.fMain.get());
+    w.fMain->showParametri = [f = w.fParam.get()] { f->ShowModal(); };
+    w.fMain->testParametri = [f = w.fParam.get()] {
+        f->Test(ParamModel::Pagina::Corval);
+        f->Test(ParamModel::Pagina::Pelmar);
+    };
+    // Windows still to come slot in here, in their order: TfPelmar, TfTools, then
     // TfFlCop (below), TfVendrel. The eight lookup dialogs are created here, before any window
     // that opens them, and reached through lookups().
     w.lookups = std::make_unique<Lookups>(dm, w.mainModel.get());

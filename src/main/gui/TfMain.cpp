@@ -188,6 +188,8 @@ void TfMain::FormShow()
     m_model.Anno = year;
     UpDown1->setPosition(year.toInt());
     Edit1Change();
+    if (testParametri)
+        testParametri();
     m_model.ApriAnno(Edit1->text());
     AbilitaComandi();
     GruppoNomeWidth = Splitter1->sizes().value(0) - DBGrid1->column(0).width;

@@ -51,6 +51,8 @@ public:
     // Windows that later issues add are opened through these hooks; unset, the buttons open
     // nothing and say nothing.
     std::function<void()> showParametri;
+    // Refreshes the parameters window's two connection indicators (at start).
+    std::function<void()> testParametri;
     std::function<void()> showGestione;
     std::function<void()> showImporta;
     std::function<void()> showTools;
