@@ -8,14 +8,18 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-namespace {
+namespace
+{
 const int kPortaPredefinita = 1521;
 // Seconds the registry reads on show may wait for a server: showing the dialog must not hang
 // on a host that does not answer.
 const int kAttesaRegistro = 2;
 const int kLunghezzaPath = 100;
 
-QString porta(int n) { return QString::number(n); }
+QString porta(int n)
+{
+    return QString::number(n);
+}
 } // namespace
 
 ParamModel::ParamModel(TdTabelle& dm_, QObject* parent)
@@ -33,7 +37,10 @@ ParamModel::ParamModel(TdTabelle& dm_, QObject* parent)
 
 // ---------------------------------------------------------------- server texts
 
-QString ParamModel::server(const QString& host) const { return host + u':' + Porta; }
+QString ParamModel::server(const QString& host) const
+{
+    return host + u':' + Porta;
+}
 
 QString ParamModel::hostDi(const QString& server)
 {
@@ -75,7 +82,8 @@ QString ParamModel::hostDaPercorso(const QString& path)
 QString ParamModel::testoStato(Pagina p, bool connessa)
 {
     const QString nome = p == Pagina::Corval ? QStringLiteral("CORVAL") : QStringLiteral("PELMAR");
-    return QStringLiteral(" ") + nome + (connessa ? QStringLiteral(" CONNESSA ") : QStringLiteral(" NON CONNESSA "));
+    return QStringLiteral(" ") + nome +
+           (connessa ? QStringLiteral(" CONNESSA ") : QStringLiteral(" NON CONNESSA "));
 }
 
 bool ParamModel::Test(Pagina p)
@@ -87,7 +95,10 @@ bool ParamModel::Test(Pagina p)
     return connessa;
 }
 
-bool ParamModel::pelmarSceglibile() const { return dm.acPel.connected(); }
+bool ParamModel::pelmarSceglibile() const
+{
+    return dm.acPel.connected();
+}
 
 bool ParamModel::percorsoAbilitato() const
 {
@@ -100,9 +111,15 @@ bool ParamModel::percorsoAbilitato() const
 
 // ---------------------------------------------------------------- show
 
-Session& ParamModel::registro(Pagina p) const { return p == Pagina::Corval ? dm.acVOXA : dm.acVOXAEx; }
+Session& ParamModel::registro(Pagina p) const
+{
+    return p == Pagina::Corval ? dm.acVOXA : dm.acVOXAEx;
+}
 
-DataSet& ParamModel::lista(Pagina p) { return p == Pagina::Corval ? qConnessioni : qConnessioniEx; }
+DataSet& ParamModel::lista(Pagina p)
+{
+    return p == Pagina::Corval ? qConnessioni : qConnessioniEx;
+}
 
 void ParamModel::apriLista(Pagina p, int timeout)
 {
@@ -181,10 +198,12 @@ bool ParamModel::CercaServer(Pagina p)
         occupato(false);
     } catch (const VelbranoError&) {
         occupato(false);
-        dialogs().messageDlg(p == Pagina::Corval
-                                 ? QStringLiteral("Si è verificato un problema durante la scelta del server Corval.")
-                                 : QStringLiteral("Si è verificato un problema durante la scelta del server Pelmar."),
-                             MsgType::Error, DialogButton::OK);
+        dialogs().messageDlg(
+            p == Pagina::Corval
+                ? QStringLiteral("Si è verificato un problema durante la scelta del server Corval.")
+                : QStringLiteral(
+                      "Si è verificato un problema durante la scelta del server Pelmar."),
+            MsgType::Error, DialogButton::OK);
         host = prima;
         emit campiCambiati();
         return false;

@@ -13,7 +13,8 @@
 
 using Pagina = ParamModel::Pagina;
 
-namespace {
+namespace
+{
 QByteArray readAll(const QString& name)
 {
     QFile f(name);
@@ -80,11 +81,13 @@ private slots:
         QDir::setCurrent(m_dir.path());
         QVERIFY(QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb"));
         m_db = TestServer::freshDatabase("tpl_demo");
-        TestServer::superExec(m_db, "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
-                                    "'corval654321') THEN CREATE ROLE corval654321 LOGIN PASSWORD "
-                                    "'CORVAL654321'; END IF; END $$");
-        TestServer::superExec(m_db, "INSERT INTO voxa.cfconnessioni VALUES "
-                                    "('Comune di Montefiore', 'CORVAL654321', 'CORVAL654321', 'S')");
+        TestServer::superExec(m_db,
+                              "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                              "'corval654321') THEN CREATE ROLE corval654321 LOGIN PASSWORD "
+                              "'CORVAL654321'; END IF; END $$");
+        TestServer::superExec(m_db,
+                              "INSERT INTO voxa.cfconnessioni VALUES "
+                              "('Comune di Montefiore', 'CORVAL654321', 'CORVAL654321', 'S')");
     }
     void cleanup()
     {
@@ -122,11 +125,15 @@ private slots:
         QFETCH(QByteArray, written);
         start(settings, true, true);
         QList<QPair<Pagina, bool>> stati;
-        connect(m_param.get(), &ParamModel::statoCambiato, this,
-                [&](Pagina p, bool on) { stati.append({p, on}); });
+        connect(m_param.get(), &ParamModel::statoCambiato, this, [&](Pagina p, bool on) {
+            stati.append({p, on});
+        });
         m_param->Mostra();
-        QCOMPARE((QStringList{m_param->HostCorval, m_param->HostPelmar, m_param->Porta, m_param->Utente}), shown);
-        QCOMPARE(stati, (QList<QPair<Pagina, bool>>{{Pagina::Corval, false}, {Pagina::Pelmar, false}}));
+        QCOMPARE((QStringList{m_param->HostCorval, m_param->HostPelmar, m_param->Porta,
+                              m_param->Utente}),
+                 shown);
+        QCOMPARE(stati,
+                 (QList<QPair<Pagina, bool>>{{Pagina::Corval, false}, {Pagina::Pelmar, false}}));
         QVERIFY(!m_param->qConnessioni.isActive());
         m_param->Chiudi();
         QCOMPARE(readAll("velbrano.ini"), written);
@@ -231,7 +238,8 @@ private slots:
         QFETCH(QVariant, after);
         startConnected();
         if (!row.isEmpty()) {
-            m_dm->acAccess.execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (" + row + ", 'p')");
+            m_dm->acAccess.execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (" +
+                                   row + ", 'p')");
             m_dm->tParametri.requery();
         }
         if (!pelmar)
@@ -241,8 +249,9 @@ private slots:
         QVERIFY(!m_dm->tParametri.isEditing());
         QCOMPARE(rows(), row.isEmpty() && !after.isValid() ? 0 : 1);
         const QVariant stored = m_dm->acAccess.scalar("SELECT TipoImport FROM Parametri");
-        const QVariant shown = m_dm->tParametri.isEmpty() ? QVariant()
-                                                          : m_dm->tParametri.fieldByName("TipoImport").value();
+        const QVariant shown = m_dm->tParametri.isEmpty()
+                                   ? QVariant()
+                                   : m_dm->tParametri.fieldByName("TipoImport").value();
         for (const QVariant& v : {stored, shown}) {
             if (after.isValid())
                 QCOMPARE(v.toInt(), after.toInt());
@@ -291,7 +300,8 @@ private slots:
         m_param->ScegliFile();
         VERIFY_DIALOGS(d);
         QCOMPARE(rows(), 1);
-        QCOMPARE(m_dm->acAccess.scalar("SELECT PathVendrel FROM Parametri").toString(), QString("/srv/b.txt"));
+        QCOMPARE(m_dm->acAccess.scalar("SELECT PathVendrel FROM Parametri").toString(),
+                 QString("/srv/b.txt"));
         // The closing saves a choice of the radio group on the same row.
         m_dm->tParametri.edit();
         m_dm->tParametri.fieldByName("TipoImport").setValue(2);
@@ -304,15 +314,24 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("host");
-        QTest::newRow("network root and a computer") << "\\\\SRV01" << "SRV01";
-        QTest::newRow("a share below the computer") << "\\\\srv01\\Condivisa" << "SRV01";
-        QTest::newRow("desktop network browser") << "smb://srv02/paghe" << "SRV02";
-        QTest::newRow("mounted network path") << "//srv03/x" << "SRV03";
-        QTest::newRow("typed host name") << "  corval-db.ente.local " << "CORVAL-DB.ENTE.LOCAL";
-        QTest::newRow("local folder") << "/home/ufficio" << "";
-        QTest::newRow("local folder as URL") << "file:///home/ufficio" << "";
-        QTest::newRow("Windows folder") << "C:\\Programmi" << "";
-        QTest::newRow("nothing") << "\\\\" << "";
+        QTest::newRow("network root and a computer") << "\\\\SRV01"
+                                                     << "SRV01";
+        QTest::newRow("a share below the computer") << "\\\\srv01\\Condivisa"
+                                                    << "SRV01";
+        QTest::newRow("desktop network browser") << "smb://srv02/paghe"
+                                                 << "SRV02";
+        QTest::newRow("mounted network path") << "//srv03/x"
+                                              << "SRV03";
+        QTest::newRow("typed host name") << "  corval-db.ente.local "
+                                         << "CORVAL-DB.ENTE.LOCAL";
+        QTest::newRow("local folder") << "/home/ufficio"
+                                      << "";
+        QTest::newRow("local folder as URL") << "file:///home/ufficio"
+                                             << "";
+        QTest::newRow("Windows folder") << "C:\\Programmi"
+                                        << "";
+        QTest::newRow("nothing") << "\\\\"
+                                 << "";
     }
     void hostFromBrowsedPath()
     {
@@ -329,8 +348,9 @@ private slots:
         d.expectFolderBrowseCancel(Equals("Ricerca Server Corval"))
             .expectFolderBrowse("/home/ufficio", Equals("Ricerca Server Pelmar"))
             .expectFolderBrowse("\\\\127.0.0.9", Equals("Ricerca Server Corval"))
-            .expectMessage(Equals("Si è verificato un problema durante la scelta del server Corval."),
-                           MsgType::Error, DialogResult::OK)
+            .expectMessage(
+                Equals("Si è verificato un problema durante la scelta del server Corval."),
+                MsgType::Error, DialogResult::OK)
             .expectFolderBrowse("\\\\localhost", Equals("Ricerca Server Pelmar"));
         QVERIFY(!m_param->CercaServer(Pagina::Corval));
         QVERIFY(!m_param->CercaServer(Pagina::Pelmar));

@@ -18,10 +18,11 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
-namespace {
+namespace
+{
 // The host, port and schema fields turn typed letters into capitals.
 class Maiuscole : public QValidator
 {
@@ -35,7 +36,8 @@ public:
 };
 
 // Caption or label as the accessible name, the hint as the accessible description (and tooltip).
-void descrivi(QWidget* w, const QString& objectName, const QString& name, const QString& hint = QString())
+void descrivi(QWidget* w, const QString& objectName, const QString& name,
+              const QString& hint = QString())
 {
     w->setObjectName(objectName);
     w->setAccessibleName(name);
@@ -83,7 +85,8 @@ TfParam::TfParam(ParamModel& model, QWidget* parent)
       m_model(model),
       m_dsParametri(new DataSource(QStringLiteral("dsParametri"), &model.dm.tParametri, this)),
       m_dsConnessioni(new DataSource(QStringLiteral("dsConnessioni"), &model.qConnessioni, this)),
-      m_dsConnessioniEx(new DataSource(QStringLiteral("dsConnessioniEx"), &model.qConnessioniEx, this))
+      m_dsConnessioniEx(
+          new DataSource(QStringLiteral("dsConnessioniEx"), &model.qConnessioniEx, this))
 {
     setObjectName(QStringLiteral("fParam"));
     setWindowTitle(QStringLiteral("[frParam]"));
@@ -156,8 +159,8 @@ QWidget* TfParam::paginaCorval()
     lHost->setBuddy(EditHost);
     BtnCercaCorval = new QToolButton(page);
     BtnCercaCorval->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-    descrivi(BtnCercaCorval, QStringLiteral("BtnCercaCorval"), QStringLiteral("Cerca computer in rete"),
-             QStringLiteral("Cerca computer in rete"));
+    descrivi(BtnCercaCorval, QStringLiteral("BtnCercaCorval"),
+             QStringLiteral("Cerca computer in rete"), QStringLiteral("Cerca computer in rete"));
     auto* lPorta = new QLabel(QStringLiteral("Porta"), page);
     EditPorta = new PortaSpin(page);
     descrivi(EditPorta, QStringLiteral("EditPorta"), lPorta->text());
@@ -193,9 +196,11 @@ QWidget* TfParam::paginaCorval()
     connect(EditHost, &QLineEdit::textEdited, this, [this] { leggiCampi(); });
     connect(EditUtente, &QLineEdit::textEdited, this, [this] { leggiCampi(); });
     connect(EditPorta, &QSpinBox::valueChanged, this, [this] { leggiCampi(); });
-    connect(BtnCercaCorval, &QToolButton::clicked, this, [this] { cerca(ParamModel::Pagina::Corval); });
-    connect(BtnConnettiCorval, &QToolButton::clicked, this,
-            [this] { Application::guarded([this] { m_model.Connetti(ParamModel::Pagina::Corval); }); });
+    connect(BtnCercaCorval, &QToolButton::clicked, this,
+            [this] { cerca(ParamModel::Pagina::Corval); });
+    connect(BtnConnettiCorval, &QToolButton::clicked, this, [this] {
+        Application::guarded([this] { m_model.Connetti(ParamModel::Pagina::Corval); });
+    });
     connect(GridCorval, &DBGrid::dblClick, this, [this] {
         Application::guarded([this] { m_model.ConnessioneScelta(ParamModel::Pagina::Corval); });
     });
@@ -212,8 +217,8 @@ QWidget* TfParam::paginaPelmar()
     lHost->setBuddy(EditHostEx);
     BtnCercaPelmar = new QToolButton(page);
     BtnCercaPelmar->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-    descrivi(BtnCercaPelmar, QStringLiteral("BtnCercaPelmar"), QStringLiteral("Cerca computer in rete"),
-             QStringLiteral("Cerca computer in rete"));
+    descrivi(BtnCercaPelmar, QStringLiteral("BtnCercaPelmar"),
+             QStringLiteral("Cerca computer in rete"), QStringLiteral("Cerca computer in rete"));
     BtnConnettiPelmar = new QToolButton(page);
     BtnConnettiPelmar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     descrivi(BtnConnettiPelmar, QStringLiteral("BtnConnettiPelmar"), QStringLiteral("Connetti"),
@@ -235,9 +240,11 @@ QWidget* TfParam::paginaPelmar()
     grid->setRowStretch(2, 1);
 
     connect(EditHostEx, &QLineEdit::textEdited, this, [this] { leggiCampi(); });
-    connect(BtnCercaPelmar, &QToolButton::clicked, this, [this] { cerca(ParamModel::Pagina::Pelmar); });
-    connect(BtnConnettiPelmar, &QToolButton::clicked, this,
-            [this] { Application::guarded([this] { m_model.Connetti(ParamModel::Pagina::Pelmar); }); });
+    connect(BtnCercaPelmar, &QToolButton::clicked, this,
+            [this] { cerca(ParamModel::Pagina::Pelmar); });
+    connect(BtnConnettiPelmar, &QToolButton::clicked, this, [this] {
+        Application::guarded([this] { m_model.Connetti(ParamModel::Pagina::Pelmar); });
+    });
     connect(GridPelmar, &DBGrid::dblClick, this, [this] {
         Application::guarded([this] { m_model.ConnessioneScelta(ParamModel::Pagina::Pelmar); });
     });
@@ -267,7 +274,8 @@ QWidget* TfParam::paginaImporta()
     EditPath->setDataSource(m_dsParametri);
     EditPath->setDataField(QStringLiteral("PathVendrel"));
     BtnSfoglia = new QPushButton(QStringLiteral("..."), page);
-    descrivi(BtnSfoglia, QStringLiteral("BtnSfoglia"), QStringLiteral("Sfoglia..."), QStringLiteral("Sfoglia..."));
+    descrivi(BtnSfoglia, QStringLiteral("BtnSfoglia"), QStringLiteral("Sfoglia..."),
+             QStringLiteral("Sfoglia..."));
     BtnSfoglia->setAutoDefault(false);
     BtnSfoglia->setFixedWidth(32);
 
@@ -322,7 +330,10 @@ void TfParam::stato(ParamModel::Pagina p, bool connessa)
     l->setAccessibleName(l->text().trimmed());
 }
 
-void TfParam::Test(ParamModel::Pagina p) { m_model.Test(p); }
+void TfParam::Test(ParamModel::Pagina p)
+{
+    m_model.Test(p);
+}
 
 void TfParam::RadioGroupClick()
 {
@@ -342,7 +353,10 @@ void TfParam::cerca(ParamModel::Pagina p)
 
 // ---------------------------------------------------------------- show and close
 
-void TfParam::ShowModal() { exec(); }
+void TfParam::ShowModal()
+{
+    exec();
+}
 
 void TfParam::showEvent(QShowEvent* e)
 {

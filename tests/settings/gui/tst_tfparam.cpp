@@ -42,7 +42,10 @@ class TestTfParam : public QObject
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QColor textColour(QLabel* l) const { return l->palette().color(QPalette::WindowText); }
-    int rows(const QString& where) { return m_dm->acAccess.scalar("SELECT COUNT(*) FROM Parametri WHERE " + where).toInt(); }
+    int rows(const QString& where)
+    {
+        return m_dm->acAccess.scalar("SELECT COUNT(*) FROM Parametri WHERE " + where).toInt();
+    }
 
     // A click on the item's indicator (the middle of a wide button is outside its text).
     static void clickItem(DBRadioGroup* radio, int index)
@@ -107,13 +110,16 @@ private slots:
         ScriptedDialogs d;
         show(d);
         for (QWidget* w : m_win->findChildren<QWidget*>()) {
-            if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(m_win.get()) || w->objectName().startsWith("qt_"))
+            if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(m_win.get()) ||
+                w->objectName().startsWith("qt_"))
                 continue;
             if (qobject_cast<QLineEdit*>(w) && qobject_cast<QSpinBox*>(w->parentWidget()))
                 continue; // the spin box's own edit: the spin box carries the name
-            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->metaObject()->className() + (" " + w->objectName())));
+            QVERIFY2(!w->accessibleName().isEmpty(),
+                     qPrintable(w->metaObject()->className() + (" " + w->objectName())));
         }
-        QCOMPARE(m_win->GridCorval->accessibleDescription(), QString("Doppio click per aggangiare la connessione"));
+        QCOMPARE(m_win->GridCorval->accessibleDescription(),
+                 QString("Doppio click per aggangiare la connessione"));
         QCOMPARE(m_win->BtnCercaPelmar->accessibleDescription(), QString("Cerca computer in rete"));
         QCOMPARE(m_win->windowTitle(), QString("[frParam]"));
     }
@@ -256,18 +262,21 @@ private slots:
         closeWithHost("127.0.0.9");
         QTest::mouseClick(main.BitBtn1, Qt::LeftButton);
         VERIFY_DIALOGS(d);
-        QVERIFY(settings().startsWith("127.0.0.9:" + QByteArray::number(TestServer::port()) + "\r\n"));
+        QVERIFY(
+            settings().startsWith("127.0.0.9:" + QByteArray::number(TestServer::port()) + "\r\n"));
         QVERIFY(!m_dm->acCorval.connected());
         QVERIFY(!main.BitBtn2->isEnabled());
         QVERIFY(!main.Button1->isEnabled());
-        QCOMPARE(main.windowTitle(), "[Velbrano v" + m_main->Versione + "]   - Anno di elaborazione: 2017");
+        QCOMPARE(main.windowTitle(),
+                 "[Velbrano v" + m_main->Versione + "]   - Anno di elaborazione: 2017");
 
         closeWithHost("127.0.0.1");
         QTest::mouseClick(main.BitBtn1, Qt::LeftButton);
         VERIFY_DIALOGS(d);
         QVERIFY(m_dm->acCorval.connected());
         QVERIFY(main.BitBtn2->isEnabled());
-        QCOMPARE(main.windowTitle(), "[Velbrano v" + m_main->Versione + "] " + ente + " - Anno di elaborazione: 2017");
+        QCOMPARE(main.windowTitle(),
+                 "[Velbrano v" + m_main->Versione + "] " + ente + " - Anno di elaborazione: 2017");
     }
 };
 
