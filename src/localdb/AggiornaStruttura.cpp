@@ -145,10 +145,28 @@ void AggiornaStruttura::runStep(int step)
     if (!m_acAccess.inTransaction())
         guard.emplace(m_acAccess);
     for (const QStringList& statement : s.changes)
-        execute(statement);
+        if (!columnPresent(statement))
+            execute(statement);
     if (guard)
         guard->commit();
     m_stepsApplied << step;
+}
+
+// A step whose probe fails may find some of its columns already there (a file whose Dettagli
+// went ahead of its Gruppi): adding them again would fail on every open, so each column is added
+// only when the table lacks it.
+bool AggiornaStruttura::columnPresent(const QStringList& statement)
+{
+    static const QString alter = QStringLiteral("ALTER TABLE ");
+    static const QString add = QStringLiteral("ADD COLUMN ");
+    if (statement.size() != 2 || !statement[0].startsWith(alter) || !statement[1].startsWith(add))
+        return false;
+    const QString table = statement[0].mid(alter.size()).trimmed();
+    const QString column = statement[1].mid(add.size()).section(u' ', 0, 0);
+    for (const auto& c : m_acAccess.columns(table))
+        if (c.first.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 void AggiornaStruttura::execute(const QStringList& lines)

@@ -48,6 +48,7 @@ public:
 private:
     void runStep(int step);
     void execute(const QStringList& lines);
+    bool columnPresent(const QStringList& statement);
 
     LocalConnection& m_acAccess;
     DataSet& m_qAggiorna;

@@ -201,6 +201,7 @@ class TestAggiornaStruttura : public QObject
         QTest::addColumn<QString>("source");
         QTest::newRow("old template") << "old-template.sql";
         QTest::newRow("partly upgraded") << "partial.sql";
+        QTest::newRow("Dettagli ahead of Gruppi") << "dettagli-ahead.sql";
         QTest::newRow("current template") << "template";
     }
 
@@ -228,6 +229,11 @@ private slots:
         QTest::newRow("partly upgraded")
             << "partial.sql" << QList<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12} << four
             << kStep1Dettagli;
+        // Dettagli already has a column of step 1 while Gruppi lacks its own: the step adds
+        // what is missing and leaves the column there, so such a file upgrades.
+        QTest::newRow("Dettagli ahead of Gruppi")
+            << "dettagli-ahead.sql" << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12} << four
+            << QStringList();
         QTest::newRow("current template")
             << "template" << QList<int>() << QStringList() << QStringList();
     }
