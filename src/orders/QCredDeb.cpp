@@ -33,6 +33,10 @@ QStringList buildLines(bool entrate)
       << QStringLiteral("   cfcapitolipeg.ueb = :ueb AND")
       << QStringLiteral("   cfcapitolipeg.cap = :cap AND")
       << QStringLiteral("   cfcapitolipeg.art = :art AND")
+      // Chapters of the same numbers under another responsibility centre would give the inner
+      // select more than one row, which the server refuses mid-run: the line's own chapter
+      // (IdCap) decides. A line without IdCap is looked up by its numbers alone.
+      << QStringLiteral("   (:IdCap IS NULL OR cfcapitolipeg.idcapitolo = :IdCap) AND")
       << QStringLiteral("   cfcapitolipeg.FLCOPFPLUR = :FlCop), 0) AS STANZINI")
       << QStringLiteral("FROM") << QStringLiteral("  cfanagrcredtipipag")
       << QStringLiteral(
@@ -64,13 +68,16 @@ void QCredDeb::qCredDebBeforeOpen(DataSet& query, DataSet& line, const QString& 
     query.setParam(2, integer(line, "Intervento"));
     query.setParam(3, integer(line, "Cap"));
     query.setParam(4, integer(line, "Art"));
+    const Field* idCap = line.findField(QStringLiteral("IdCap"));
+    const qint64 cap = idCap ? idCap->asString().trimmed().toLongLong() : 0;
+    query.setParam(5, cap > 0 ? QVariant(cap) : QVariant());
     QString flCop = QStringLiteral("N");
     if (query.name() == QLatin1String("qCredDeb")) {
         const QString own = line.fieldByName(QStringLiteral("FlCop")).asString();
         if (!own.isEmpty())
             flCop = own;
     }
-    query.setParam(5, flCop);
+    query.setParam(6, flCop);
 }
 
 std::unique_ptr<DataSet> QCredDeb::create(Connection* connection, bool entrate, DataSet& line,

@@ -6,6 +6,7 @@
 #include "TestServer.h"
 #include "db/Errors.h"
 #include "db/Session.h"
+#include "orders/QCredDeb.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -119,44 +120,11 @@ inline QString insert(const QString& head, const QStringList& values)
     return head + values.join(QStringLiteral(", ")) + u')';
 }
 
-// The creditor look-up of the runs (payments; with revenue, the collections' form).
+// The creditor look-up of the runs (payments; with revenue, the collections' form), as the
+// program sends it.
 inline QString qCredDeb(bool revenue)
 {
-    const QStringList join =
-        revenue
-            ? QStringList{"   JOIN cfaccertamenti ON cfcapitolipeg.idcapitolo = "
-                          "cfaccertamenti.idcapitolo",
-                          "   JOIN cfdettaccertamenti ON cfaccertamenti.idacc = "
-                          "cfdettaccertamenti.idacc"}
-            : QStringList{"   JOIN cfimpegni ON cfcapitolipeg.idcapitolo = cfimpegni.idcapitolo",
-                          "   JOIN cfdettimpegni ON cfimpegni.idimp = cfdettimpegni.idimp"};
-    const QString who = revenue ? "   cfdettaccertamenti.idcreddeb = :idcreddeb AND"
-                                : "   cfdettimpegni.idcreddeb = :idcreddeb AND";
-    QStringList l{"SELECT DISTINCT",
-                  "  IdTipoPag,",
-                  "  cfanagrcredtipipag.idragenzia,",
-                  "  codabi,",
-                  "  codcab,",
-                  "  checkdigit,",
-                  "  cin,",
-                  "  ccbanc,",
-                  "  bban,",
-                  "  codiban,",
-                  "  NVL((SELECT DISTINCT cfcapitolipeg.STANZINI + cfcapitolipeg.varaum - "
-                  "cfcapitolipeg.vardim FROM cfcapitolipeg"};
-    l << join;
-    l << "   WHERE cfcapitolipeg.eser = :Anno AND" << who << "   cfcapitolipeg.ueb = :ueb AND"
-      << "   cfcapitolipeg.cap = :cap AND"
-      << "   cfcapitolipeg.art = :art AND"
-      << "   cfcapitolipeg.FLCOPFPLUR = :FlCop), 0) AS STANZINI"
-      << "FROM"
-      << "  cfanagrcredtipipag"
-      << "LEFT JOIN cpagenzia ON cfanagrcredtipipag.idragenzia = cpagenzia.idragenzia"
-      << "LEFT JOIN cpbanca ON cpagenzia.idrbanca = cpbanca.idrbanca"
-      << "WHERE"
-      << "  idcreddeb = :idcreddeb"
-      << "AND fldefault = 'S'";
-    return lines(l);
+    return lines(QCredDeb::sqlLines(revenue));
 }
 
 // The accounting fixture, year 2024 (a few rows of 2023 for residues), run as superuser.

@@ -551,6 +551,40 @@ private slots:
         auto pelmar = openAs("PELMAR");
         QVERIFY_THROWS_EXCEPTION(EOraError, pelmar->execute("SELECT * FROM cfcapitolipeg"));
     }
+
+    // A creditor with commitments on two chapters of the same numbers (another responsibility
+    // centre): the appropriation is the line's own chapter's. Runs last: it adds a chapter.
+    void creditorOnTwoChaptersOfTheSameNumbers_data()
+    {
+        QTest::addColumn<QVariant>("idCap");
+        QTest::addColumn<QString>("stanzini");
+        QTest::newRow("first chapter") << QVariant(101) << "10300";
+        QTest::newRow("second chapter") << QVariant(106) << "7000";
+    }
+    void creditorOnTwoChaptersOfTheSameNumbers()
+    {
+        static bool added = false;
+        if (!added) {
+            TestServer::superExec(m_db, R"SQL(
+SET search_path = corval000000, pg_catalog;
+INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, codcdr, codgest, iddespfin, flcopfplur, stanzini, varaum, vardim, impcassa, varaumcas, vardimcas) VALUES
+  (106, 2024, 'S', 1310, 1, 1010203, '0102103', 2, 1312, 'U1030205004', 'N', 7000, 0, 0, 7000, 0, 0);
+INSERT INTO cfimpegni VALUES (204, 2024, 7, '2024-01-10', 1, 'Energia elettrica 2024 - cdr 2', 2, 106, 1000);
+INSERT INTO cfdettimpegni VALUES (204, 1, '2024-01-10', 1, 'Energia elettrica 2024 - cdr 2', 1, 12, 1000, 'U1030205004');
+)SQL");
+            added = true;
+        }
+        QFETCH(QVariant, idCap);
+        QFETCH(QString, stanzini);
+        const Params params{{"Anno", "2024"}, {"idcreddeb", 12}, {"ueb", 1010203}, {"cap", 1310},
+                            {"art", 1},       {"FlCop", "N"},    {"IdCap", idCap}};
+        QSqlQuery q;
+        QString error;
+        QVERIFY2(tryExecute(*m_corval, qCredDeb(false), params, q, error), qPrintable(error));
+        const Rows got = readRows(q);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0].last(), stanzini);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStatements)
