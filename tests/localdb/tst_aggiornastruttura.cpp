@@ -499,6 +499,28 @@ private slots:
 
     // A change statement that fails stops the upgrade and reaches the caller as the engine's
     // error; the step it belonged to is not left half done.
+    // A step whose probe fails finds one of its columns already there (PelDesc without
+    // PelCod): it adds the others and keeps that one, instead of failing on every open with
+    // "duplicate column name".
+    void aColumnOfAStepAlreadyThereIsKept()
+    {
+        makeYearFile(QStringLiteral("old-template.sql"));
+        auto c = openYearFile();
+        c->execute("ALTER TABLE Gruppi ADD COLUMN PelDesc TEXT(100)");
+        DataSet q("qAggiorna", c.get());
+        AggiornaStruttura a(*c, q);
+        a.run();
+        QCOMPARE(a.stepsApplied(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+        const QStringList gruppi = declared(*c, "Gruppi");
+        QVERIFY(gruppi.contains("PelCod SHORT"));
+        QCOMPARE(gruppi.count("PelDesc TEXT(100)"), 1);
+        QCOMPARE(declared(*c, "Dettagli"), kDettagli);
+        DataSet q2("qAggiorna", c.get());
+        AggiornaStruttura again(*c, q2);
+        again.run();
+        QCOMPARE(again.stepsApplied(), QList<int>());
+    }
+
     void failingChangeReachesTheCaller_data()
     {
         QTest::addColumn<QString>("source");
@@ -513,9 +535,6 @@ private slots:
         QTest::newRow("table locked by another user") << "template"
                                                       << "locked"
                                                       << "duplicate column name: PelCod";
-        QTest::newRow("one column of a step already there") << "old-template.sql"
-                                                            << "PelDesc"
-                                                            << "duplicate column name: PelDesc";
     }
     void failingChangeReachesTheCaller()
     {
@@ -536,9 +555,6 @@ private slots:
             QVERIFY(db.open());
             QSqlQuery lock(db);
             QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
-        } else {
-            c->execute("ALTER TABLE Gruppi ADD COLUMN PelDesc TEXT(100)");
-            gruppiBefore << "PelDesc TEXT(100)";
         }
 
         DataSet q("qAggiorna", c.get());
