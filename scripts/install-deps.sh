@@ -7,7 +7,8 @@ PACKAGES="build-essential cmake pkg-config ninja-build
 qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
 libgl-dev libsqlite3-dev sqlite3
 postgresql postgresql-client
-fonts-liberation2 fonts-dejavu-core poppler-utils xvfb xauth locales clang-format"
+fonts-liberation2 fonts-dejavu-core poppler-utils xvfb xauth locales
+dpkg-dev file qt6-qpa-plugins clang-format"
 
 missing=""
 for p in $PACKAGES; do

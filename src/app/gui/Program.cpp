@@ -1,6 +1,10 @@
 #include "app/Program.h"
 
+#include "app/CartellaLavoro.h"
+#include "app/RigaComando.h"
+
 #include "app/TdTabelle.h"
+#include "db/Errors.h"
 #include "editor/Lookups.h"
 #include "editor/gui/TfGestione.h"
 #include "editor/gui/TfLookup.h"
@@ -16,6 +20,7 @@
 #include "ui/QtDialogs.h"
 
 #include <QFont>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -68,11 +73,39 @@ void createWindows(Windows& w, TdTabelle& dm)
 
 int runProgram(int argc, char** argv)
 {
+    // --version and --help print and exit before any window or display is needed.
+    QStringList argomenti;
+    for (int i = 0; i < argc; ++i)
+        argomenti << QString::fromLocal8Bit(argv[i]);
+    const RigaComando::Opzioni opzioni = RigaComando::leggi(argomenti);
+    if (opzioni.aiuto || opzioni.versione) {
+        const QString testo = opzioni.aiuto ? RigaComando::testoAiuto(CartellaLavoro::modello(
+                                                  CartellaLavoro::cartellaProgramma()))
+                                            : RigaComando::testoVersione() + u'\n';
+        std::fputs(testo.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Velbrano"));
     app.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     QtDialogs qtDialogs;
     setDialogs(&qtDialogs);
+
+    if (opzioni.cartellaUtente) {
+        // Started from the menu: the user's working folder becomes the current folder, where
+        // the settings file and the year files live.
+        try {
+            CartellaLavoro::prepara(
+                CartellaLavoro::scelta(),
+                CartellaLavoro::modello(QCoreApplication::applicationDirPath()));
+        } catch (const VelbranoError& e) {
+            std::fputs((e.message() + u'\n').toLocal8Bit().constData(), stderr);
+            dialogs().messageDlg(e.message(), MsgType::Error, DialogButton::OK);
+            setDialogs(nullptr);
+            return 1;
+        }
+    }
 
     TdTabelle dm;
     setDTabelle(&dm);
