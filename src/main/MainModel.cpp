@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace
 {
@@ -152,6 +153,30 @@ QString MainModel::titoloParametri(const QString& shownYear) const
     return QStringLiteral("[Velbrano v") + Versione + QStringLiteral("] ") + dm.TipEnte +
            QStringLiteral(" ") + dm.NomEnte + QStringLiteral(" - Anno di elaborazione: ") +
            shownYear;
+}
+
+QString MainModel::annoAperto() const
+{
+    if (!dm.acAccess.isOpen())
+        return QString();
+    static const QRegularExpression nome(QStringLiteral("^db(\\d{4})\\.mdb$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = nome.match(QFileInfo(dm.acAccess.dataSource()).fileName());
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void MainModel::richiediAnnoConfermato() const
+{
+    const QString aperto = annoAperto();
+    if (aperto.isEmpty() || aperto == Anno)
+        return;
+    dialogs().messageDlg(QStringLiteral("È aperto il file ") + yearFile(aperto) +
+                             QStringLiteral(" dell'anno ") + aperto +
+                             QStringLiteral(", ma l'anno confermato è il ") + Anno +
+                             QStringLiteral(".\rConfermare l'anno ") + aperto +
+                             QStringLiteral(" con \"Conferma...\" prima di continuare."),
+                         MsgType::Warning, DialogButton::OK);
+    throw EAbort();
 }
 
 QString MainModel::ConfermaAnno(const QString& shownYear)

@@ -43,6 +43,13 @@ public:
     void rileggiGruppi();
     // The title after the parameters window (no final full stop).
     QString titoloParametri(const QString& shownYear) const;
+    // The year of the open year file ("db2018.mdb" gives "2018"); empty when none is open.
+    // After a roll-over it differs from Anno until the user confirms the new year.
+    QString annoAperto() const;
+    // Refuses, with a message and a silent abort, a command that would write the confirmed
+    // year's orders or amounts into another year's file (Elabora, Importa while the open file's
+    // year differs from Anno).
+    void richiediAnnoConfermato() const;
 
     TdTabelle& dm;
     DataSet qGruppi;
