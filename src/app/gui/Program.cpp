@@ -8,12 +8,16 @@
 #include "editor/Lookups.h"
 #include "editor/gui/TfGestione.h"
 #include "editor/gui/TfLookup.h"
+#include "main/Duplicazione.h"
 #include "main/MainModel.h"
+#include "main/gui/DuplicazioneGui.h"
 #include "main/gui/TfMain.h"
 #include "orders/Elabora.h"
 #include "orders/GeneraMandati.h"
 #include "orders/GeneraReversali.h"
 #include "orders/gui/TfFlCop.h"
+#include "payroll/Manutenzione.h"
+#include "payroll/gui/TfTools.h"
 #include "settings/ParamModel.h"
 #include "settings/gui/TfParam.h"
 #include "ui/Application.h"
@@ -36,7 +40,10 @@ struct Windows {
     std::unique_ptr<ParamModel> paramModel;
     std::unique_ptr<TfParam> fParam;
     std::unique_ptr<TfGestione> fGestione;
-    std::unique_ptr<Elabora> elabora; // with the chapter chooser TfFlCop
+    std::unique_ptr<Manutenzione> manutenzione; // the work of TfTools
+    std::unique_ptr<TfTools> fTools;
+    std::unique_ptr<Duplicazione> duplicazione; // "Duplica Gruppo" and the year roll-over
+    std::unique_ptr<Elabora> elabora;           // with the chapter chooser TfFlCop
 };
 
 void createWindows(Windows& w, TdTabelle& dm)
@@ -50,7 +57,7 @@ void createWindows(Windows& w, TdTabelle& dm)
         f->Test(ParamModel::Pagina::Corval);
         f->Test(ParamModel::Pagina::Pelmar);
     };
-    // Windows still to come slot in here, in their order: TfPelmar, TfTools, then
+    // Windows still to come slot in here, in their order: TfPelmar, then TfTools and
     // TfFlCop (below), TfVendrel. The eight lookup dialogs are created here, before any window
     // that opens them, and reached through lookups().
     w.lookups = std::make_unique<Lookups>(dm, w.mainModel.get());
@@ -60,6 +67,11 @@ void createWindows(Windows& w, TdTabelle& dm)
                                                w.fMain->dsDettagli(), w.fMain.get());
     collegaRicerche(*w.fGestione, *w.lookups);
     w.fMain->showGestione = [g = w.fGestione.get()] { g->exec(); };
+    w.manutenzione = std::make_unique<Manutenzione>(*w.mainModel);
+    w.fTools = std::make_unique<TfTools>(*w.manutenzione, w.fMain.get());
+    w.fMain->showTools = [t = w.fTools.get()] { t->ShowModal(); };
+    w.duplicazione = std::make_unique<Duplicazione>(*w.mainModel, *w.manutenzione);
+    collegaDuplicazioneGui(*w.duplicazione, *w.fMain);
     w.elabora = std::make_unique<Elabora>(*w.mainModel, dm);
     collegaElaboraGui(*w.elabora, w.fMain.get());
     MainModel& model = *w.mainModel;

@@ -279,6 +279,7 @@ void TfMain::BitBtn4Click()
 
 void TfMain::BitBtn5Click()
 {
+    m_model.richiediAnnoConfermato();
     if (elabora)
         elabora();
 }
@@ -293,6 +294,7 @@ void TfMain::BitBtn7Click()
 {
     if (!showImporta)
         return;
+    m_model.richiediAnnoConfermato();
     const QVariant id = m_model.qGruppi.isActive()
                             ? m_model.qGruppi.fieldByName(QStringLiteral("Id")).value()
                             : QVariant();
