@@ -7,6 +7,7 @@
 #include "main/MainModel.h"
 
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVector>
 #include <optional>
@@ -20,7 +21,7 @@ const char* kLatoCapitolo =
     "CASE WHEN Gruppi.Tipo = 'E' THEN 'E' WHEN Gruppi.Tipo = 'U' THEN 'S' END";
 
 // Lines saved in one local transaction at most (a batch is also committed before any box).
-constexpr int kRigheLotto = 500;
+constexpr int kRigheLotto = 2000;
 
 // Runs `f` when the scope ends, however it ends.
 template <typename F> class Finally
@@ -121,15 +122,22 @@ public:
             m_c.beginTransaction();
             m_aperto = true;
         }
-        m_c.execute(QStringLiteral("UPDATE Dettagli SET IdCap = :IdCap, UEB118 = :UEB118, "
-                                   "IDDESPFIN = :IDDESPFIN, DESCRPFIN = :DESCRPFIN "
-                                   "WHERE IdGruppo = :IdGruppo AND Progr = :Progr"),
-                    {{QStringLiteral("IdCap"), cap.idCapitolo.toLongLong()},
-                     {QStringLiteral("UEB118"), cap.ueb118},
-                     {QStringLiteral("IDDESPFIN"), cap.idDesPFin},
-                     {QStringLiteral("DESCRPFIN"), descr},
-                     {QStringLiteral("IdGruppo"), r.idGruppo},
-                     {QStringLiteral("Progr"), r.progr}});
+        // One statement prepared for the whole run, its values bound line by line.
+        if (!m_update) {
+            m_update.emplace(m_c.database());
+            if (!m_update->prepare(QStringLiteral(
+                    "UPDATE Dettagli SET IdCap = ?, UEB118 = ?, IDDESPFIN = ?, DESCRPFIN = ? "
+                    "WHERE IdGruppo = ? AND Progr = ?")))
+                m_c.raise(m_update->lastError().text());
+        }
+        const QVariantList valori{
+            cap.idCapitolo.toLongLong(), cap.ueb118, cap.idDesPFin, descr, r.idGruppo, r.progr};
+        for (int i = 0; i < valori.size(); ++i)
+            m_update->bindValue(i, valori[i]);
+        if (!m_update->exec())
+            m_c.raise(
+                QStringLiteral("Dettagli, gruppo %1 riga %2: %3")
+                    .arg(r.idGruppo.toString(), r.progr.toString(), m_update->lastError().text()));
         if (++m_righe >= kRigheLotto)
             conferma();
     }
@@ -145,6 +153,7 @@ public:
 
 private:
     LocalConnection& m_c;
+    std::optional<QSqlQuery> m_update;
     bool m_aperto = false;
     int m_righe = 0;
 };
@@ -307,15 +316,18 @@ Manutenzione::Esito Manutenzione::RicalcolaIdCap()
                               r.ragSoc + QStringLiteral(" - capitolo ") + r.capitolo() +
                               QStringLiteral(": ") + motivo;
     };
-    // The lines that stayed as they were go at the end of the file, also after a stop.
-    Finally elenco([&] {
+    // The file is written in one piece at the end, also after a stop: the corrections, then
+    // the lines that stayed as they were.
+    QStringList correzioni;
+    Finally scrittura([&] {
         if (!nonRiallineate.isEmpty()) {
-            riepilogo.writeLine(QString());
-            riepilogo.writeLine(QStringLiteral("Righe non riallineate: ") +
-                                QString::number(nonRiallineate.size()));
-            for (const QString& l : nonRiallineate)
-                riepilogo.writeLine(perRiepilogo(l));
+            correzioni << QString()
+                       << QStringLiteral("Righe non riallineate: ") +
+                              QString::number(nonRiallineate.size());
+            correzioni += nonRiallineate;
         }
+        if (!correzioni.isEmpty())
+            riepilogo.writeLine(perRiepilogo(correzioni.join(QStringLiteral("\r\n"))));
         riepilogo.close();
     });
 
@@ -336,13 +348,12 @@ Manutenzione::Esito Manutenzione::RicalcolaIdCap()
             salvataggi.salva(r, c);
             if (c.idCapitolo != testo(r.idCap)) {
                 if (r.idGruppo.toLongLong() != gruppoScritto) {
-                    riepilogo.writeLine(perRiepilogo(QStringLiteral("Gruppo: ") + r.nome +
-                                                     QStringLiteral(" (") + r.tipo +
-                                                     QStringLiteral(")")));
+                    correzioni << QStringLiteral("Gruppo: ") + r.nome + QStringLiteral(" (") +
+                                      r.tipo + QStringLiteral(")");
                     gruppoScritto = r.idGruppo.toLongLong();
                 }
-                riepilogo.writeLine(perRiepilogo(r.ragSoc + QStringLiteral(", ") + testo(r.idCap) +
-                                                 QStringLiteral(" -> ") + c.idCapitolo));
+                correzioni << r.ragSoc + QStringLiteral(", ") + testo(r.idCap) +
+                                  QStringLiteral(" -> ") + c.idCapitolo;
                 ++esito.corrette;
             }
         } else if (trovati->isEmpty()) {
