@@ -190,9 +190,22 @@ QStringList TextFile::readLines(const QString& fileName)
 {
     TextFile f(fileName);
     f.reset();
+    // One conversion for the whole file (a payroll export holds tens of thousands of lines);
+    // line ends are single bytes in Windows-1252, so the lines are those readLine() gives.
+    const QString text = decode(f.m_content, fileName);
+    f.close();
     QStringList lines;
-    while (!f.atEnd())
-        lines << f.readLine();
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0)
+            end = text.size();
+        if (end > start && text.at(end - 1) == u'\r')
+            --end;
+        lines << text.mid(start, end - start);
+        start = next;
+    }
     return lines;
 }
 
