@@ -219,6 +219,13 @@ MainModel::Commands MainModel::AbilitaComandi() const
     return c;
 }
 
+int MainModel::tipoImport() const
+{
+    if (!dm.acAccess.isOpen())
+        return 0;
+    return dm.acAccess.scalar(QStringLiteral("SELECT TipoImport FROM Parametri")).toInt();
+}
+
 void MainModel::rileggiGruppi()
 {
     const QVariant id =

@@ -41,6 +41,9 @@ public:
     // Re-reads the group list and returns to the group with the same Id, the grids frozen
     // meanwhile (after the editor, the payroll update, a run).
     void rileggiGruppi();
+    // Parametri.TipoImport as the table holds it now (1: personnel schema, 2: payroll file);
+    // 0 when it is empty or no year is open.
+    int tipoImport() const;
     // The title after the parameters window (no final full stop).
     QString titoloParametri(const QString& shownYear) const;
     // The year of the open year file ("db2018.mdb" gives "2018"); empty when none is open.

@@ -18,6 +18,7 @@
 #include "orders/gui/TfFlCop.h"
 #include "payroll/Manutenzione.h"
 #include "payroll/gui/TfTools.h"
+#include "payroll/gui/TfVendrel.h"
 #include "settings/ParamModel.h"
 #include "settings/gui/TfParam.h"
 #include "ui/Application.h"
@@ -44,6 +45,7 @@ struct Windows {
     std::unique_ptr<TfTools> fTools;
     std::unique_ptr<Duplicazione> duplicazione; // "Duplica Gruppo" and the year roll-over
     std::unique_ptr<Elabora> elabora;           // with the chapter chooser TfFlCop
+    std::unique_ptr<TfVendrel> fVendrel;
 };
 
 void createWindows(Windows& w, TdTabelle& dm)
@@ -58,7 +60,7 @@ void createWindows(Windows& w, TdTabelle& dm)
         f->Test(ParamModel::Pagina::Pelmar);
     };
     // Windows still to come slot in here, in their order: TfPelmar, then TfTools and
-    // TfFlCop (below), TfVendrel. The eight lookup dialogs are created here, before any window
+    // TfFlCop and TfVendrel (below). The eight lookup dialogs are created here, before any window
     // that opens them, and reached through lookups().
     w.lookups = std::make_unique<Lookups>(dm, w.mainModel.get());
     setLookups(w.lookups.get());
@@ -80,6 +82,8 @@ void createWindows(Windows& w, TdTabelle& dm)
         GeneraReversali(model, dm, qTemp);
     };
     w.fMain->elabora = [e = w.elabora.get()] { e->BitBtn5Click(); };
+    w.fVendrel = std::make_unique<TfVendrel>(dm, w.fMain.get());
+    w.fMain->showVendrel = [f = w.fVendrel.get()] { f->exec(); };
 }
 } // namespace
 

@@ -292,6 +292,7 @@ void TfMain::BitBtn6Click()
 
 void TfMain::BitBtn7Click()
 {
+    const std::function<void()>& showImporta = m_model.tipoImport() == 1 ? showPelmar : showVendrel;
     if (!showImporta)
         return;
     m_model.richiediAnnoConfermato();

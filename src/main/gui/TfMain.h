@@ -54,7 +54,10 @@ public:
     // Refreshes the parameters window's two connection indicators (at start).
     std::function<void()> testParametri;
     std::function<void()> showGestione;
-    std::function<void()> showImporta;
+    // Importa opens the personnel update when Parametri.TipoImport is 1, the payroll-file
+    // import otherwise.
+    std::function<void()> showPelmar;
+    std::function<void()> showVendrel;
     std::function<void()> showTools;
     std::function<void()> stampa; // replaces the summary report's preview (tests)
     std::function<void()> elabora;
