@@ -46,7 +46,7 @@ private slots:
         collegaDuplicazioneGui(dup, win);
         int elabora = 0, importa = 0;
         win.elabora = [&] { ++elabora; };
-        win.showImporta = [&] { ++importa; };
+        win.showPelmar = win.showVendrel = [&] { ++importa; };
 
         ScriptedDialogs d;
         win.show();
