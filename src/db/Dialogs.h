@@ -41,7 +41,9 @@ public:
     // every file. On OK `chosen` takes the full path. Never changes the current directory.
     virtual bool fileOpen(const QString& caption, const QString& filter, const QString& initialPath,
                           QString& chosen) = 0;
-    // The folder picker, starting at `folder`; on OK `folder` takes the chosen folder.
+    // The folder picker, starting at `folder`; on OK `folder` takes the chosen folder. Started at
+    // the network root (two backslashes) it browses for a computer: `folder` then takes the
+    // computer's name as chosen or typed, or the network folder picked.
     virtual bool folderBrowse(const QString& caption, QString& folder) = 0;
 
     // "Attenzione", "Errore", "Informazione", "Conferma"; the application's title for Custom.

@@ -1,5 +1,7 @@
 #include "ui/QtDialogs.h"
 
+#include "ui/ScegliServer.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -140,6 +142,17 @@ bool QtDialogs::fileOpen(const QString& caption, const QString& filter, const QS
 
 bool QtDialogs::folderBrowse(const QString& caption, QString& folder)
 {
+    if (folder == QStringLiteral("\\\\")) {
+        // The network root: the computers of the network, or a host name typed.
+        ScegliServer dialog(caption, parentWindow());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        dialog.setHosts(ScegliServer::hostInRete());
+        QApplication::restoreOverrideCursor();
+        if (dialog.exec() != QDialog::Accepted || dialog.scelta().isEmpty())
+            return false;
+        folder = dialog.scelta();
+        return true;
+    }
     const QString dir = QFileDialog::getExistingDirectory(parentWindow(), caption, folder,
                                                           QFileDialog::ShowDirsOnly);
     if (dir.isEmpty())
