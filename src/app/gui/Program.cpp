@@ -17,6 +17,7 @@
 #include "orders/GeneraReversali.h"
 #include "orders/gui/TfFlCop.h"
 #include "payroll/Manutenzione.h"
+#include "payroll/gui/TfPelmar.h"
 #include "payroll/gui/TfTools.h"
 #include "payroll/gui/TfVendrel.h"
 #include "settings/ParamModel.h"
@@ -41,6 +42,7 @@ struct Windows {
     std::unique_ptr<ParamModel> paramModel;
     std::unique_ptr<TfParam> fParam;
     std::unique_ptr<TfGestione> fGestione;
+    std::unique_ptr<TfPelmar> fPelmar;
     std::unique_ptr<Manutenzione> manutenzione; // the work of TfTools
     std::unique_ptr<TfTools> fTools;
     std::unique_ptr<Duplicazione> duplicazione; // "Duplica Gruppo" and the year roll-over
@@ -59,8 +61,8 @@ void createWindows(Windows& w, TdTabelle& dm)
         f->Test(ParamModel::Pagina::Corval);
         f->Test(ParamModel::Pagina::Pelmar);
     };
-    // Windows still to come slot in here, in their order: TfPelmar, then TfTools and
-    // TfFlCop and TfVendrel (below). The eight lookup dialogs are created here, before any window
+    // The windows after the editor follow below in their order: TfPelmar, TfTools, TfFlCop and
+    // TfVendrel. The eight lookup dialogs are created here, before any window
     // that opens them, and reached through lookups().
     w.lookups = std::make_unique<Lookups>(dm, w.mainModel.get());
     setLookups(w.lookups.get());
@@ -69,6 +71,10 @@ void createWindows(Windows& w, TdTabelle& dm)
                                                w.fMain->dsDettagli(), w.fMain.get());
     collegaRicerche(*w.fGestione, *w.lookups);
     w.fMain->showGestione = [g = w.fGestione.get()] { g->exec(); };
+    MainModel* main = w.mainModel.get();
+    w.fPelmar = std::make_unique<TfPelmar>(
+        dm.acAccess, dm.acPel, [main] { return main->Anno; }, w.fMain.get());
+    w.fMain->showPelmar = [f = w.fPelmar.get()] { f->ShowModal(); };
     w.manutenzione = std::make_unique<Manutenzione>(*w.mainModel);
     w.fTools = std::make_unique<TfTools>(*w.manutenzione, w.fMain.get());
     w.fMain->showTools = [t = w.fTools.get()] { t->ShowModal(); };
