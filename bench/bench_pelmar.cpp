@@ -1,0 +1,295 @@
+// The group update from the personnel system on a payroll of 2,000 employees: all eleven steps
+// over a year file of 5,000 lines (3,419 of them in linked groups: 2,000 net pay lines, 1,000
+// bonus lines, 200 tax-return lines, 100 contribution lines, 100 adjustment lines and a few of
+// each total), with a description stamped, against the stand-in server over loopback.
+//
+// Prints the time of the update (median, fastest, slowest of several runs, each on a fresh copy
+// of the year file), the time psql takes to run the eleven personnel queries alone in one
+// session (its own start subtracted), and the ratio of the two.
+//
+// The server: VELBRANO_PGPORT of a running cluster (its superuser reachable from loopback
+// without password), or, without it, a throwaway cluster started here with scripts/pg-cluster.sh
+// and removed at the end.
+//
+//   ./bench_pelmar            (from the build folder)
+
+#include "TestServer.h"
+#include "YearFiles.h"
+#include "app/TdTabelle.h"
+#include "db/LocalConnection.h"
+#include "db/Session.h"
+#include "payroll/PelmarStatements.h"
+#include "payroll/PelmarUpdate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr int kEmployees = 2000;
+constexpr int kYearLines = 5000;
+constexpr int kRuns = 5;
+const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
+
+[[noreturn]] void die(const QString& why)
+{
+    std::fprintf(stderr, "bench_pelmar: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+QString run(const QString& program, const QStringList& args, const QStringList& env = {})
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const QString& kv : env)
+        e.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
+    p.setProcessEnvironment(e);
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        die(program + " " + args.join(u' ') + " failed:\n" + p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A throwaway cluster, or the running one named by the environment.
+struct Cluster {
+    QTemporaryDir dir{QStringLiteral("/tmp/velbrano-bench.XXXXXX")};
+    int port = 0;
+    QString state;
+    bool own = false;
+
+    void start()
+    {
+        const QString given = qEnvironmentVariable("VELBRANO_PGPORT");
+        if (!given.isEmpty()) {
+            port = given.toInt();
+        } else {
+            own = true;
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup);
+            run(kScripts + "/pg-cluster.sh", {"init", dir.path()});
+            for (int i = 0; i < 20 && !port; ++i) {
+                const int p = 20000 + std::rand() % 20000;
+                QProcess s;
+                s.start(kScripts + "/pg-cluster.sh", {"start", dir.path(), QString::number(p)});
+                s.waitForFinished(120000);
+                if (s.exitCode() == 0)
+                    port = p;
+            }
+            if (!port)
+                die("the cluster did not start");
+        }
+        // TestServer's helpers read the port from a state file.
+        state = QDir::temp().filePath(
+            QStringLiteral("velbrano-bench-%1.env").arg(QCoreApplication::applicationPid()));
+        QFile f(state);
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("PORT=%1\n").arg(port).toUtf8());
+        f.close();
+        qputenv("VELBRANO_TEST_PGSTATE", state.toUtf8());
+        run(kScripts + "/pg-cluster.sh", {"load", QString::number(port), "bench_pelmar_tpl"});
+    }
+    ~Cluster()
+    {
+        QFile::remove(state);
+        if (own)
+            QProcess::execute(kScripts + "/pg-cluster.sh", {"stop", dir.path()});
+    }
+};
+
+// Payroll run 10 of 2024 for 2,000 employees (relationship k, employee number 10000 + k): 20 cost
+// centres (a second assignment for every tenth relationship), CPDEL and TFS for everybody, the
+// bonus for half of them (recovered from 40), a tax-return refund for one in ten, deductions for
+// one in five, taxes N, R and C (N refunded to one in twenty).
+const char* kPayroll = R"SQL(
+SET search_path = pelmar, pg_catalog;
+INSERT INTO gppersona (idrpersona, cognome, nome) SELECT k, 'COGNOME ' || k, 'NOME' FROM generate_series(1, 2000) k;
+INSERT INTO gpraplav (idrrlav, idrpersona, codmatricola, dtainizio)
+  SELECT k, k, 10000 + k, '2001-01-01' FROM generate_series(1, 2000) k;
+INSERT INTO gplcdc SELECT c, 'CENTRO ' || c FROM generate_series(1, 20) c;
+INSERT INTO gpcontrib SELECT c, 'CONTRIBUTO ' || c FROM generate_series(1, 5) c;
+INSERT INTO gpcontabpers (idrrlav, qtaprogcontab, idrcdc) SELECT k, 1, k % 20 + 1 FROM generate_series(1, 2000) k;
+INSERT INTO gpcontabpers (idrrlav, qtaprogcontab, idrcdc)
+  SELECT k, 2, (k + 3) % 20 + 1 FROM generate_series(10, 2000, 10) k;
+INSERT INTO gpelab (idrelab, codannoelab, codprogelab) VALUES (1, 2024, 10), (2, 2024, 20);
+INSERT INTO gpvoce VALUES (1000, 'STIPENDIO', 'C'), (15005, 'RIMBORSO 730', 'C'),
+  (18550, 'BONUS', 'C'), (20001, 'CESSIONE', 'T'), (20002, 'DELEGAZIONE', 'T'),
+  (20010, 'SINDACATO', 'T'), (20020, 'PIGNORAMENTO', 'T');
+INSERT INTO gpcedolino (idrelab, idrrlav, impcompetenze, imptrattenute, imptrsoc, imptrfisc)
+  SELECT 1, k, 1800 + k % 900, CASE WHEN k % 5 = 0 THEN 150 ELSE 0 END, 160 + k % 50,
+         CASE WHEN k % 20 = 0 THEN -80 ELSE 300 + k % 100 END
+  FROM generate_series(1, 2000) k;
+INSERT INTO gpvoxced (idrelab, idrrlav, codvoce, impvox)
+  SELECT 1, k, 18550, CASE WHEN k % 50 = 0 THEN -100 ELSE 100 END FROM generate_series(2, 2000, 2) k
+  UNION ALL SELECT 1, k, 15005, 50 + k % 300 FROM generate_series(1, 2000, 10) k
+  UNION ALL SELECT 1, k, (ARRAY[20001, 20002, 20010, 20020])[(k / 5) % 4 + 1], 150
+    FROM generate_series(5, 2000, 5) k;
+INSERT INTO gpsocced (idrelab, idrrlav, idrcontrib, codtiposociale, imptrattenuta)
+  SELECT 1, k, c, t, round((1800 + k % 900) * CASE t WHEN 'E' THEN 0.238 ELSE 0.088 END / c, 2)
+  FROM generate_series(1, 2000) k, generate_series(1, 2) c, (VALUES ('E'), ('D')) AS s(t);
+INSERT INTO gpfisced (idrelab, idrrlav, codtipotass, impimpostanetta)
+  SELECT 1, k, 'N', CASE WHEN k % 20 = 0 THEN -80 ELSE 300 + k % 100 END FROM generate_series(1, 2000) k
+  UNION ALL SELECT 1, k, 'R', 30 FROM generate_series(1, 2000) k
+  UNION ALL SELECT 1, k, 'C', 12 FROM generate_series(1, 2000) k;
+ANALYZE;
+)SQL";
+
+// The year file: the linked groups with their keys, the rest in ordinary groups.
+void fillYear(LocalConnection& c)
+{
+    c.execute(
+        "INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione, PelCod) VALUES "
+        "(1, 'Contributi', 'U', '', 1), (2, 'Cessioni', 'U', '', 2), (3, 'Irpef', 'U', '', 3), "
+        "(4, 'Irpef', 'E', '', 3), (5, 'Netto', 'U', '', 4), (6, 'Trattenute', 'E', '', 5), "
+        "(7, '730', 'U', '', 6), (8, 'Bonus', 'U', '', 7), (9, 'Conguagli', 'U', '', 8), "
+        "(10, 'Conguagli', 'E', '', 8), (11, 'Recupero bonus', 'E', '', 9), "
+        "(12, 'Utenze', 'U', '', NULL), (13, 'Servizi', 'U', '', NULL)");
+    c.beginTransaction();
+    int lines = 0;
+    auto line = [&](int g, int p, const QVariantMap& v) {
+        QStringList cols{"IdGruppo", "Progr", "Importo"}, marks{":g", ":p", "10000"};
+        QVector<QPair<QString, QVariant>> params{{"g", g}, {"p", p}};
+        for (auto it = v.cbegin(); it != v.cend(); ++it) {
+            cols << it.key();
+            marks << ":" + it.key();
+            params.append({it.key(), it.value()});
+        }
+        c.execute("INSERT INTO Dettagli (" + cols.join(", ") + ") VALUES (" + marks.join(", ") +
+                      ")",
+                  params);
+        ++lines;
+    };
+    int p = 0;
+    for (int cdc = 1; cdc <= 20; ++cdc)
+        for (int contrib = 1; contrib <= 5; ++contrib)
+            line(1, ++p, {{"IdrCdc", cdc}, {"IdrContrib", contrib}});
+    for (int voce : {20001, 20002, 20010, 20020})
+        line(2, voce, {{"CodVoce", voce}});
+    for (const char* t : {"N", "R", "C", "S"}) {
+        line(3, lines, {{"CodIrpef", t}});
+        line(4, lines, {{"CodIrpef", t}});
+    }
+    for (int k = 1; k <= kEmployees; ++k)
+        line(5, k, {{"IdCredDeb", 10000 + k}, {"Ritenute", 1000}});
+    for (int contrib = 1; contrib <= 5; ++contrib)
+        line(6, contrib, {{"IdrContrib", contrib}});
+    for (int k = 1; k <= 200; ++k)
+        line(7, k, {{"IdCredDeb", 10000 + k * 10 - 9}, {"CodVoce", 15005}});
+    for (int k = 1; k <= 1000; ++k)
+        line(8, k, {{"IdCredDeb", 10000 + k * 2}});
+    for (int k = 1; k <= 100; ++k)
+        line(9, k, {{"IdCredDeb", 10000 + k * 20}});
+    line(10, 1, {{"CodIrpef", "N"}});
+    line(11, 1, {});
+    for (int k = 1; lines < kYearLines; ++k)
+        line(12 + k % 2, k, {{"IdCredDeb", 10000 + k % kEmployees}, {"CodVoce", 20001}});
+    c.commit();
+}
+
+double psqlRun(const Cluster& cl, const QString& db, const QString& script)
+{
+    QElapsedTimer t;
+    t.start();
+    run("psql",
+        {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p", QString::number(cl.port),
+         "-U", "pelmar", "-d", db, "-o", "/dev/null", "-f", script},
+        {"PGPASSWORD=PELMAR"});
+    return t.nsecsElapsed() / 1e6;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Cluster cluster;
+    cluster.start();
+    const QString db = TestServer::freshDatabase("bench_pelmar_tpl");
+    TestServer::superExec(db, kPayroll);
+
+    QTemporaryDir work;
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    if (!QFile::copy(YearFiles::builtTemplate(), "year.template"))
+        die("no template year file " + YearFiles::builtTemplate());
+    QFile::setPermissions("year.template", QFile::ReadOwner | QFile::WriteOwner);
+    {
+        LocalConnection c("fill");
+        c.setDataSource("year.template");
+        c.open();
+        fillYear(c);
+        c.close();
+    }
+
+    QList<double> ms;
+    QList<PelmarUpdate::StepCount> counts;
+    for (int r = 0; r < kRuns; ++r) {
+        QFile::remove("db2024.mdb");
+        QFile::copy("year.template", "db2024.mdb");
+        TdTabelle dm;
+        dm.CodIstat = "CORVAL000000";
+        if (!dm.ApriPelmar(TestServer::serverText()))
+            die("the personnel session did not open");
+        dm.acAccess.setDataSource("db2024.mdb");
+        dm.acAccess.open();
+        PelmarUpdate update(dm.acAccess, dm.acPel);
+        QElapsedTimer t;
+        t.start();
+        counts = update.run("2024", 10, "MESE DI GENNAIO 2024");
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    int lines = 0;
+    for (const auto& c : counts)
+        lines += c.lines;
+    std::printf("Personnel update, %d employees, year file of %d lines (%d refreshed), %d runs\n",
+                kEmployees, kYearLines, lines, kRuns);
+    std::printf("%s\n", qPrintable(PelmarUpdate::closingMessage(counts)));
+    QList<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("  update (eleven steps):     median %8.1f ms   min %8.1f   max %8.1f\n",
+                median(ms), sorted.front(), sorted.back());
+
+    // The eleven personnel queries alone, in one psql session.
+    const QString script = QDir(oldCwd).filePath("bench_pelmar_queries.sql");
+    {
+        QFile out(script);
+        out.open(QIODevice::WriteOnly);
+        QTextStream ts(&out);
+        for (const PelmarUpdate::Step& s : PelmarUpdate::steps())
+            ts << PelmarStatements::withPlaceholders(s.personnelText(), "2024", 10) << ";\n";
+    }
+    const QString empty = QDir(oldCwd).filePath("bench_pelmar_empty.sql");
+    {
+        QFile out(empty);
+        out.open(QIODevice::WriteOnly);
+        out.write("SELECT 1;\n");
+    }
+    QList<double> psql, start;
+    for (int r = 0; r < kRuns; ++r) {
+        psql << psqlRun(cluster, db, script);
+        start << psqlRun(cluster, db, empty);
+    }
+    const double queries = median(psql) - median(start);
+    std::printf("  psql -f of the eleven queries: %.1f ms (%.1f ms with psql's own start of %.1f "
+                "ms)\n  update / queries alone = %.2f\n",
+                queries, median(psql), median(start), median(ms) / queries);
+    QFile::remove(empty);
+    QDir::setCurrent(oldCwd);
+    return 0;
+}
