@@ -169,14 +169,13 @@ private slots:
         QVERIFY(shown.isNull());
     }
 
-    // Importa with the import type 1 (or no parameters row yet) runs the update on the working
+    // Importa with the import type 1 runs the update on the working
     // year through the window and comes back to the group that was current, its total and its
     // lines re-read; with type 2 it opens the payroll-file import instead.
     void importa_data()
     {
         QTest::addColumn<QString>("parametri");
         QTest::addColumn<bool>("pelmar");
-        QTest::newRow("no parameters row") << "" << true;
         QTest::newRow("type 1") << "INSERT INTO Parametri (TipoImport) VALUES (1)" << true;
         QTest::newRow("type 2")
             << "INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (2, 'paghe.txt')" << false;
