@@ -17,6 +17,7 @@ void Connection::requireOpen() const
 QSqlQuery Connection::execute(const QString& sql, const QVector<QPair<QString, QVariant>>& params)
 {
     requireOpen();
+    beforeStatement();
     QSqlQuery q(database());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);

@@ -30,6 +30,8 @@ public:
     QVariant scalar(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
 
 protected:
+    // Called before every statement (a server session begins its transaction there).
+    virtual void beforeStatement() {}
     // Called after a statement failed, before the error is raised (a server session uses it to
     // keep its transaction usable).
     virtual void statementFailed() {}

@@ -86,11 +86,20 @@ void Session::close()
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = database();
         if (db.isOpen()) {
-            db.rollback();
+            if (m_inTransaction)
+                db.rollback();
             db.close();
         }
     }
     m_changes = false;
+    m_inTransaction = false;
+}
+
+void Session::copyLogin(const Session& other)
+{
+    m_server = other.m_server;
+    m_user = other.m_user;
+    m_password = other.m_password;
 }
 
 void Session::begin()
@@ -98,30 +107,52 @@ void Session::begin()
     m_changes = false;
     if (!database().transaction())
         raise(database().lastError().text());
+    m_inTransaction = true;
+}
+
+void Session::beginTransaction()
+{
+    requireOpen();
+    if (!m_inTransaction)
+        begin();
+}
+
+void Session::beforeStatement()
+{
+    // Never a statement outside a transaction: automatic commit stays off.
+    if (!m_inTransaction)
+        begin();
 }
 
 void Session::commit()
 {
     requireOpen();
+    if (!m_inTransaction)
+        return;
     if (!database().commit())
         raise(database().lastError().text());
-    begin();
+    // Committed. The next transaction begins later, by itself: its failure (a connection lost
+    // just now) belongs to whatever comes next, not to this commit.
+    m_inTransaction = false;
+    m_changes = false;
 }
 
 void Session::rollback()
 {
     requireOpen();
-    database().rollback();
-    begin();
+    if (m_inTransaction)
+        database().rollback();
+    m_inTransaction = false;
+    m_changes = false;
 }
 
 void Session::statementFailed()
 {
     // The server has spoilt the whole transaction; with nothing pending it can be restarted
     // without losing anything, as an Oracle session would go on after a failed look-up.
-    if (!m_changes && connected()) {
+    if (!m_changes && m_inTransaction && connected()) {
         database().rollback();
-        begin();
+        m_inTransaction = false;
     }
 }
 

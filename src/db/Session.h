@@ -4,8 +4,9 @@
 //
 // The server text is "host:port", passed on unchanged and split at the first ":". The user name
 // is folded to lower case (Oracle user names are case-insensitive), the password is sent as
-// given. Automatic commit is off: after open() the session is always inside a transaction that
-// commit() or rollback() ends and a new one begins at once.
+// given. Automatic commit is off: every statement runs inside a transaction. commit() and
+// rollback() end it; the next one begins with the next statement (or beginTransaction()), so a
+// connection lost right after a successful COMMIT never turns that commit into a failure.
 //
 // Errors: open() raises EOraError with the server's message and leaves the session closed; a
 // blank host raises without trying. Statements raise EOraError. As on Oracle, a failed statement
@@ -46,12 +47,21 @@ public:
     bool isLocal() const override { return false; }
     [[noreturn]] void raise(const QString& message) const override;
 
-    void beginTransaction() override {}
+    // Begins a transaction unless one is open; raises EOraError when the server does not answer.
+    void beginTransaction() override;
+    // Raises EOraError only when the COMMIT itself failed (the server may then have committed or
+    // not: the caller cannot tell).
     void commit() override;
     void rollback() override;
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Takes the server, user and password of another session (to open a second connection with
+    // the same login).
+    void copyLogin(const Session& other);
 
 protected:
     bool parametersInText() const override { return true; }
+    void beforeStatement() override;
     void statementFailed() override;
     void statementSucceeded(bool changes, const QString& sql) override;
 
@@ -64,4 +74,5 @@ private:
     QString m_password;
     bool m_changes = false;
     int m_connectTimeout = 10;
+    bool m_inTransaction = false;
 };

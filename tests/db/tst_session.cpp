@@ -84,6 +84,32 @@ private slots:
         QCOMPARE(reader.scalar("SELECT count(*) FROM t_visibility").toInt(), 1);
     }
 
+    // A COMMIT that succeeded stays a success when the connection is lost right after it: the
+    // loss is reported by whatever comes next. Statements after a commit still run inside a
+    // transaction (never in automatic commit).
+    void commitThenBegin()
+    {
+        Session writer("w"), reader("r");
+        openAccounting(writer);
+        openAccounting(reader);
+        writer.execute("CREATE TABLE t_commit_begin (id integer primary key)");
+        writer.commit();
+        QVERIFY(!writer.inTransaction());
+        writer.execute("INSERT INTO t_commit_begin VALUES (1)");
+        QVERIFY(writer.inTransaction());
+        writer.rollback();
+        QCOMPARE(reader.scalar("SELECT count(*) FROM t_commit_begin").toInt(), 0);
+
+        writer.execute("INSERT INTO t_commit_begin VALUES (2)");
+        const QString pid = writer.scalar("SELECT pg_backend_pid()").toString();
+        writer.commit();
+        TestServer::superExec(m_db, "SELECT pg_terminate_backend(" + pid + ", 10000)");
+        QCOMPARE(reader.scalar("SELECT count(*) FROM t_commit_begin").toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(EOraError, writer.beginTransaction());
+        QVERIFY_THROWS_EXCEPTION(EOraError, writer.execute("INSERT INTO t_commit_begin VALUES (3)"));
+        QCOMPARE(reader.scalar("SELECT count(*) FROM t_commit_begin").toInt(), 1);
+    }
+
     void failedLookupLeavesSessionUsable()
     {
         Session s("acc");
