@@ -1,7 +1,12 @@
 #!/bin/bash
 # A private PostgreSQL cluster standing in for the authority's Oracle servers.
 #   pg-cluster.sh init  DIR          create the cluster (run as the postgres user)
-#   pg-cluster.sh start DIR PORT     start it on 127.0.0.1:PORT, waiting until it answers
+#   pg-cluster.sh start DIR PORT [fast]
+#                                    start it on 127.0.0.1:PORT, waiting until it answers. It keeps
+#                                    every commit it confirms (fsync, full-page writes and
+#                                    synchronous commit on); "fast" turns them off, for throwaway
+#                                    test clusters only: a crash may then lose confirmed commits
+#   pg-cluster.sh durable PORT       true when the cluster on PORT keeps every commit
 #   pg-cluster.sh stop  DIR
 #   pg-cluster.sh load  PORT DBNAME [demo]
 #                                    create DBNAME with the roles, the compatibility schema,
@@ -31,9 +36,21 @@ init)
     } >"$dir/data/pg_hba.conf"
     ;;
 start)
-    dir=$1 port=$2
+    dir=$1 port=$2 speed=${3:-}
+    opts="-p $port -c listen_addresses=127.0.0.1 -k $dir"
+    if [ "$speed" = fast ]; then
+        opts="$opts -c fsync=off -c full_page_writes=off -c synchronous_commit=off"
+    else
+        opts="$opts -c fsync=on -c full_page_writes=on -c synchronous_commit=on"
+    fi
     "${AS_PG[@]}" "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-p $port -c listen_addresses=127.0.0.1 -k $dir -c fsync=off -c full_page_writes=off -c synchronous_commit=off" start >/dev/null
+        -o "$opts" start >/dev/null
+    ;;
+durable)
+    port=$1
+    settings=$(psql -X -A -t -h 127.0.0.1 -p "$port" -U postgres -d postgres -c \
+        "SELECT string_agg(setting, ',' ORDER BY name) FROM pg_settings WHERE name IN ('fsync', 'full_page_writes', 'synchronous_commit')")
+    [ "$settings" = "on,on,on" ]
     ;;
 stop)
     dir=$1
@@ -53,7 +70,7 @@ load)
     fi
     ;;
 *)
-    echo "usage: $0 init|start|stop|load ..." >&2
+    echo "usage: $0 init|start|stop|durable|load ..." >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Command 1 of the README: installs what is missing, builds, starts the persistent demo
-# cluster on 127.0.0.1:1521 (created and loaded only when absent), prepares the demo
-# working folder and starts velbrano there.
+# cluster on 127.0.0.1:1521 (created and loaded only when absent; it keeps every commit it
+# confirms), prepares the demo working folder and starts velbrano there.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${VELBRANO_BUILD_DIR:-$ROOT/build}
@@ -17,6 +17,10 @@ if [ ! -d "$CLUSTER/data" ]; then
     "$ROOT/scripts/pg-cluster.sh" start "$CLUSTER" "$PORT"
     "$ROOT/scripts/pg-cluster.sh" load "$PORT" velbrano demo
 elif ! runuser -u postgres -- pg_isready -q -h 127.0.0.1 -p "$PORT" 2>/dev/null; then
+    "$ROOT/scripts/pg-cluster.sh" start "$CLUSTER" "$PORT"
+elif ! "$ROOT/scripts/pg-cluster.sh" durable "$PORT"; then
+    # Started by an earlier version without syncing: restarted so that it keeps every commit.
+    "$ROOT/scripts/pg-cluster.sh" stop "$CLUSTER"
     "$ROOT/scripts/pg-cluster.sh" start "$CLUSTER" "$PORT"
 fi
 

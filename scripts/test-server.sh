@@ -1,6 +1,7 @@
 #!/bin/bash
 # Throwaway cluster for one test run (a ctest fixture).
-#   test-server.sh start STATEFILE   initdb in a temporary folder, a free port, loopback only;
+#   test-server.sh start STATEFILE   initdb in a temporary folder, a free port, loopback only,
+#                                    without syncing (a throwaway cluster may lose commits);
 #                                    template databases tpl_empty and tpl_demo; writes
 #                                    VELBRANO_TEST_PGDIR/PORT into STATEFILE
 #   test-server.sh stop STATEFILE    stops the cluster and removes its folder
@@ -16,7 +17,7 @@ start)
     started=""
     for _ in $(seq 1 20); do
         port=$((20000 + RANDOM % 20000))
-        if "$HERE/pg-cluster.sh" start "$dir" "$port" 2>/dev/null; then
+        if "$HERE/pg-cluster.sh" start "$dir" "$port" fast 2>/dev/null; then
             started=yes
             break
         fi
