@@ -5,6 +5,7 @@
 #include "db/Errors.h"
 #include "localdb/AggiornaStruttura.h"
 #include "main/QReport.h"
+#include "orders/RecuperoElaborazioni.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -130,6 +131,14 @@ void MainModel::ApriAnno(const QString& year)
         if (exists) {
             dm.acAccess.open();
             AggiornaStruttura(dm.acAccess, dm.qAggiorna).run();
+            // A run cut short between its two commits is settled before the lists are read. A
+            // journal that cannot be read is reported without keeping the year closed: "Elabora"
+            // tries again and refuses to run until it can.
+            try {
+                RecuperoElaborazioni::risolviEAvvisa(dm.acAccess, dm.acCorval);
+            } catch (const std::exception& e) {
+                dialogs().messageDlg(errorReport(e), MsgType::Error, DialogButton::OK);
+            }
         }
         qGruppi.open();
         qDettagli.open();

@@ -6,6 +6,7 @@
 #include "db/Errors.h"
 #include "main/MainModel.h"
 #include "orders/ElaboraStatements.h"
+#include "orders/RecuperoElaborazioni.h"
 
 #include <QDate>
 #include <stdexcept>
@@ -133,6 +134,21 @@ void Elabora::BitBtn5Click()
 {
     DataSet& g = m_main.qGruppi;
     if (!g.isActive() || g.isEmpty())
+        return;
+
+    // A run whose confirmation was cut short is settled first: its group may have been
+    // processed after all, and while it cannot be settled no run of the year may take numbers.
+    RecuperoElaborazioni recupero(m_dm.acAccess, m_dm.acCorval);
+    const bool risolte = recupero.risolvi();
+    if (recupero.fileModificato()) {
+        m_main.rileggiGruppi();
+        if (m_main.qDettagli.isActive())
+            m_main.qDettagli.refresh();
+    }
+    if (!recupero.messaggio().isEmpty())
+        dialogs().messageDlg(recupero.messaggio(),
+                             risolte ? MsgType::Information : MsgType::Warning, DialogButton::OK);
+    if (!risolte)
         return;
 
     Field& data = g.fieldByName(QStringLiteral("Data"));

@@ -27,6 +27,7 @@ protected:
     void leggiContatori() override;
     qint64 primoNumero() const override { return m_primo; }
     qint64 ultimoNumero() const override { return S.NumMand; }
+    qint64 ultimoId() const override { return S.IdMand; }
     void elaboraRiga() override;
     QString testoConferma() const override;
     QString testoAnnullata() const override;

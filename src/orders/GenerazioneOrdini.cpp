@@ -9,12 +9,20 @@
 #include "db/SqlText.h"
 #include "main/MainModel.h"
 #include "main/QReport.h"
+#include "orders/RecuperoElaborazioni.h"
 
 #include <QRegularExpression>
 
 namespace
 {
 std::function<void(const QString&)> g_log;
+std::function<void(GenerazioneOrdini::PuntoConferma)> g_confermaObserver;
+
+void punto(GenerazioneOrdini::PuntoConferma p)
+{
+    if (g_confermaObserver)
+        g_confermaObserver(p);
+}
 
 const QString kAtto = QStringLiteral("Retribuzione A");
 } // namespace
@@ -22,6 +30,11 @@ const QString kAtto = QStringLiteral("Retribuzione A");
 void GenerazioneOrdini::setStatementLog(std::function<void(const QString&)> log)
 {
     g_log = std::move(log);
+}
+
+void GenerazioneOrdini::setOsservatoreConferma(std::function<void(PuntoConferma)> observer)
+{
+    g_confermaObserver = std::move(observer);
 }
 
 GenerazioneOrdini::GenerazioneOrdini(MainModel& main, TdTabelle& module, DataSet& temp)
@@ -154,6 +167,9 @@ void GenerazioneOrdini::registraManRev(qint64 numero)
     qReport->edit();
     riga("ManRev").setValue(numero);
     qReport->post();
+    m_numeri.append({riga("Progr").asInteger(), numero});
+    if (S.NuovoOrdine)
+        m_importoOrdini += (multiplo() ? riga("ImpIni") : riga("Importo")).asCurrency();
 }
 
 // ---------------------------------------------------------------- the act
@@ -193,16 +209,20 @@ void GenerazioneOrdini::esegui()
     oggi = Clock::today();
     Session& corval = dm.acCorval;
     m_statements = 0;
+    m_numeri.clear();
+    m_importoOrdini = Currency();
+    m_registrazione = 0;
 
     // An error here leaves nothing pending in the accounting session.
     try {
         PreparaAtto();
         leggiContatori();
-    } catch (...) {
+    } catch (const std::exception& e) {
         try {
             corval.rollback();
         } catch (...) {
         }
+        annota(0, EsitoElaborazione::Fallita, errorReport(e));
         throw;
     }
 
@@ -231,8 +251,51 @@ void GenerazioneOrdini::esegui()
         } catch (...) {
         }
         dialogs().showMessage(errorReport(e));
+        if (m_registrazione != 0)
+            // The accounting commit was attempted: whether it happened is for the server to say.
+            RecuperoElaborazioni::risolviEAvvisa(dm.acAccess, corval);
+        else
+            annota(processed, EsitoElaborazione::Fallita, errorReport(e));
     }
     aggiornaListe();
+}
+
+ElaborazioneRegistrata GenerazioneOrdini::registrazione(int processed,
+                                                        EsitoElaborazione esito) const
+{
+    ElaborazioneRegistrata e;
+    e.quando = Clock::now();
+    e.anno = Anno;
+    e.fileAnno = dm.acAccess.dataSource();
+    e.idGruppo = fMain.qGruppi.fieldByName(QStringLiteral("Id")).asInteger();
+    e.nomeGruppo = fMain.qGruppi.fieldByName(QStringLiteral("Nome")).asString();
+    e.mandati = nomeOrdini() == QLatin1String("mandati");
+    if (processed > 0) {
+        e.primo = primoNumero();
+        e.ultimo = ultimoNumero();
+        e.idUltimo = ultimoId();
+        e.idPrimo = e.idUltimo - (e.ultimo - e.primo);
+    }
+    e.importoOrdini = m_importoOrdini;
+    e.righe = processed;
+    e.totale = fMain.qGruppi.fieldByName(QStringLiteral("Totale")).asCurrency();
+    e.esito = esito;
+    e.dataGruppo = QDateTime(oggi, QTime(0, 0));
+    e.numeri = m_numeri;
+    return e;
+}
+
+void GenerazioneOrdini::annota(int processed, EsitoElaborazione esito, const QString& nota) const
+{
+    try {
+        ElaborazioneRegistrata e = registrazione(processed, esito);
+        e.nota = nota;
+        e.numeri.clear();
+        if (esito == EsitoElaborazione::Fallita)
+            e.primo = e.ultimo = e.idPrimo = e.idUltimo = 0; // none was created
+        GiornaleElaborazioni().registra(e);
+    } catch (...) {
+    }
 }
 
 void GenerazioneOrdini::decidiNuovoOrdine(bool primaRiga)
@@ -278,6 +341,7 @@ void GenerazioneOrdini::concludi(int processed)
     if (!conferma) {
         corval.rollback();
         dm.acAccess.rollback();
+        annota(processed, EsitoElaborazione::Rifiutata, QString());
         dialogs().messageDlg(testoAnnullata(), MsgType::Information, DialogButton::OK);
         return;
     }
@@ -285,12 +349,20 @@ void GenerazioneOrdini::concludi(int processed)
     fMain.qGruppi.edit();
     fMain.qGruppi.fieldByName(QStringLiteral("Data")).setValue(QDateTime(oggi, QTime(0, 0)));
     fMain.qGruppi.post();
+
+    // From the journal's record on, a run cut short is settled when the year is next opened.
+    GiornaleElaborazioni giornale;
+    const ElaborazioneRegistrata record = registrazione(processed, EsitoElaborazione::InSospeso);
+    const qint64 id = giornale.registra(record);
+    m_registrazione = id;
+    punto(PuntoConferma::GiornaleScritto);
     corval.commit();
+    punto(PuntoConferma::ContabilitaConfermata);
     try {
         dm.acAccess.commit();
     } catch (const std::exception& e) {
         // The accounting side is final already: say so, with the numbers, and never report
-        // success. The local lines are left as they were.
+        // success. The record stays pending, and the lines are brought up to date from it.
         try {
             dm.acAccess.rollback();
         } catch (...) {
@@ -299,12 +371,38 @@ void GenerazioneOrdini::concludi(int processed)
             QStringLiteral("Attenzione: i ") + nomeOrdini() + QStringLiteral(" dal n. ") +
                 intero(primoNumero()) + QStringLiteral(" al n. ") + intero(ultimoNumero()) +
                 QStringLiteral(" sono stati creati nella contabilità, ma non è stato possibile "
-                               "registrarli nelle righe del gruppo (") +
-                errorReport(e) + QStringLiteral("). Le righe non riportano i numeri dei ") +
-                nomeOrdini() +
-                QStringLiteral(" né la data di elaborazione: non elaborare di nuovo il gruppo "
-                               "e annotare i numeri creati."),
+                               "registrarli nelle righe del gruppo ") +
+                fMain.qGruppi.fieldByName(QStringLiteral("Nome")).asString() +
+                QStringLiteral(" nel file ") + dm.acAccess.dataSource() + QStringLiteral(" (") +
+                errorReport(e) +
+                QStringLiteral("). Le righe riceveranno i numeri e la data di elaborazione alla "
+                               "prossima apertura dell'anno o prima della prossima elaborazione: "
+                               "fino ad allora non elaborare di nuovo il gruppo."),
             MsgType::Error, DialogButton::OK);
+        return;
+    }
+    punto(PuntoConferma::FileAnnoConfermato);
+    try {
+        giornale.concludi(id, EsitoElaborazione::Confermata);
+    } catch (...) {
+        // Still pending: the next opening of the year finds both sides done and settles it.
+    }
+    // The next accounting transaction begins now, after both commits: a connection lost right
+    // after the accounting commit is news for the user, not a failed run.
+    try {
+        corval.beginTransaction();
+    } catch (const std::exception& e) {
+        dialogs().messageDlg(
+            QStringLiteral("Elaborazione del gruppo ") + record.nomeGruppo +
+                QStringLiteral(" confermata e registrata nella contabilità e nel file ") +
+                record.fileAnno + QStringLiteral(": ") + record.descrizioneOrdini() +
+                QStringLiteral(".") + u'\r' +
+                QStringLiteral("Subito dopo si è interrotta la connessione con il server della "
+                               "contabilità (") +
+                errorReport(e) +
+                QStringLiteral("): per continuare riaprire la connessione dalla finestra dei "
+                               "parametri o riavviare il programma."),
+            MsgType::Warning, DialogButton::OK);
     }
 }
 

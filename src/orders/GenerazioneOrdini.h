@@ -10,20 +10,29 @@
 // kind's steps, which send their statements through qTemp inside the accounting session's
 // transaction and record order numbers in the lines' ManRev through qReport (inside the local
 // transaction). Then the user is asked to confirm the range of orders created: Yes stamps the
-// group's Data, commits the accounting session and then the local transaction; No (or nothing
-// processed) rolls both back. The lists of the main window are re-read in every case.
+// group's Data, writes the run's record into the journal (synced; GiornaleElaborazioni), commits
+// the accounting session and then the local transaction, and marks the record confirmed; No (or
+// nothing processed) rolls both back. The lists of the main window are re-read in every case.
+// Refused and failed runs are recorded in the journal too.
 //
 // Errors:
 //  - in PreparaAtto or the counters: the accounting session is rolled back (nothing stays
 //    pending) and the error goes on to the caller;
 //  - after the local transaction began: both sides are rolled back and the plain message
 //    "Si è verificato un errore " + class + ": " + message is shown; the run ends normally;
+//  - the accounting COMMIT failing: the server may have committed or not; the year file is
+//    rolled back and the journal's record is settled at once when the server can say which
+//    (RecuperoElaborazioni), otherwise at the next opening of the year or "Elabora";
 //  - the local commit failing after the accounting commit: the orders are in the accounting
-//    schema but not on the lines; an error box says so with the numbers (never a success).
+//    schema but not on the lines; an error box says so with the numbers (never a success), and
+//    the journal's record brings the lines up to date when the year is next opened;
+//  - the accounting session lost right after its commit: the run is a success; the message names
+//    the orders created and says that the connection was lost.
 //
 // Ownership: the caller owns qTemp (a data set on the accounting session) and the main window's
 // model; the run owns qReport and its creditor query for its duration.
 
+#include "orders/GiornaleElaborazioni.h"
 #include "orders/StatoElaborazione.h"
 
 #include <QDate>
@@ -60,6 +69,12 @@ public:
     // the creditor query written in); for measurements. Empty: nothing is recorded.
     static void setStatementLog(std::function<void(const QString&)> log);
 
+    // The points of a confirmation, in their order: the journal's record written, the accounting
+    // commit done, the year file's commit done. The observer (a fault injected by a test or a
+    // benchmark) is called at each; empty: nothing is called.
+    enum class PuntoConferma { GiornaleScritto, ContabilitaConfermata, FileAnnoConfermato };
+    static void setOsservatoreConferma(std::function<void(PuntoConferma)> observer);
+
     // Statement values, as every accounting statement writes them.
     static QString intero(qint64 n) { return QString::number(n); }
     static QString testo(const QString& t);  // quoted, inner quotes doubled
@@ -74,6 +89,8 @@ protected:
     // The number of the first order the run will create and of the last one created.
     virtual qint64 primoNumero() const = 0;
     virtual qint64 ultimoNumero() const = 0;
+    // The id of the last order created (ids and numbers go up together).
+    virtual qint64 ultimoId() const = 0;
     // The steps of one processed line (S.NuovoOrdine already decided, ChiavePrec updated).
     virtual void elaboraRiga() = 0;
     // "Elaborazione terminata. Creati i mandati da " / "... Create le reversali da ".
@@ -119,6 +136,16 @@ private:
     void aggiornaListe();
     void decidiNuovoOrdine(bool primaRiga);
     void registra(const QString& text);
+    // The run as the journal records it.
+    ElaborazioneRegistrata registrazione(int processed, EsitoElaborazione esito) const;
+    // A refused or failed run into the journal; a journal that cannot be written does not hide
+    // the run's own outcome.
+    void annota(int processed, EsitoElaborazione esito, const QString& nota) const;
 
     int m_statements = 0;
+    // Progr and ManRev of each line numbered, and the orders' amounts, for the journal.
+    QList<QPair<qint64, qint64>> m_numeri;
+    Currency m_importoOrdini;
+    // The journal's pending record of this run (0 before the accounting commit is attempted).
+    qint64 m_registrazione = 0;
 };

@@ -112,7 +112,8 @@ public:
     {
         oldCwd = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        for (const QString& f : QDir().entryList({"*.mdb", "*.mdb-journal"}))
+        // The year files and the journal of runs of the test before.
+        for (const QString& f : QDir().entryList({"*.mdb", "*.mdb-journal", "*.db"}))
             QFile::remove(f);
         QVERIFY(QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb"));
         database = TestServer::freshDatabase();
