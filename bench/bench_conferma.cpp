@@ -1,0 +1,433 @@
+// Kills during the confirmation of a 2,000-line run. For a payment group and a collection group
+// (2,000 lines, one order per line), 20 times each: the run is started in a child process, which
+// answers "Si" and kills itself after a random delay spread over the confirmation (from the "Si"
+// to the end of the run, as measured by an uncut run first). Then the year is opened again (the
+// journal's pending record settled) and the group is run again through "Elabora" as a careful user
+// would: declined when the program warns that the group was already processed this month,
+// confirmed otherwise. After each kill it prints where the kill landed, the orders in accounting
+// against the order numbers in the year file, and the orders created twice (must be 0).
+//
+//     bench_conferma [kills per kind, default 20] [seed]
+//
+// Starts its own throwaway cluster (scripts/test-server.sh) and removes it at the end.
+
+#include "TestServer.h"
+#include "YearFiles.h"
+#include "app/TdTabelle.h"
+#include "db/Clock.h"
+#include "db/Currency.h"
+#include "db/DataSet.h"
+#include "db/Dialogs.h"
+#include "db/ScriptedDialogs.h"
+#include "db/Session.h"
+#include "main/MainModel.h"
+#include "orders/Elabora.h"
+#include "orders/GeneraMandati.h"
+#include "orders/GeneraReversali.h"
+#include "orders/GiornaleElaborazioni.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int kLines = 2000;
+const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
+
+[[noreturn]] void die(const QString& why)
+{
+    std::fprintf(stderr, "bench_conferma: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+const char* kAccounting = R"SQL(
+SET search_path = corval000000, pg_catalog;
+INSERT INTO cftipiatto VALUES (1, 'Determinazione', 'S');
+INSERT INTO cfatti (idatto, idtipoatto, oggetto) VALUES (1, 1, 'Impegni 2024');
+INSERT INTO cfcodgests VALUES (1102, 'Competenze fisse al personale');
+INSERT INTO cfcodgeste VALUES (1102, 'Ritenute su redditi da lavoro dipendente');
+INSERT INTO cftipiritenute VALUES (1, 'IRPEF', NULL);
+INSERT INTO cftipipagamento VALUES (1, 'CONTANTI', 'N'), (2, 'BONIFICO BANCARIO', 'S');
+INSERT INTO cpbanca VALUES (1, '05428', 'BANCA DI PROVA');
+INSERT INTO cpagenzia (idragenzia, idrbanca, codcab, desagenzia) VALUES (1, 1, '11101', 'SEDE');
+INSERT INTO cfcofogmispro VALUES ('0102', 1, '01.1', 'Organi esecutivi');
+INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, flcreddeb)
+  SELECT 1000 + g, 'F', 'DIPENDENTE ' || lpad(g::text, 4, '0'), 'C' FROM generate_series(1, 2000) g;
+INSERT INTO cfanagrcredtipipag
+  SELECT 1000 + g, 1, 2, 1, '60', 'X', lpad(g::text, 12, '0'), 'X05428111010' || lpad(g::text, 12, '0'),
+         'IT60X05428111010' || lpad(g::text, 12, '0'), 'S' FROM generate_series(1, 2000) g;
+INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini)
+  SELECT g, 2024, 'S', 100 + g, 1, 1010101, '0102101', 'N', 10000000 FROM generate_series(1, 20) g;
+INSERT INTO cfimpegni (idimp, eser, numimp, dtaimp, idatto, oggetto, codcdr, idcapitolo, impini)
+  SELECT g, 2024, g, '2024-01-02', 1, 'Stipendi 2024', 0, g, 5000000 FROM generate_series(1, 20) g;
+INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini)
+  SELECT 20 + g, 2024, 'E', 100 + g, 1, 1010101, '0102101', 'N', 10000000 FROM generate_series(1, 20) g;
+INSERT INTO cfaccertamenti (idacc, eser, numacc, dtaacc, idatto, oggetto, codcdr, idcapitolo, impini)
+  SELECT g, 2024, g, '2024-01-02', 1, 'Ritenute 2024', 0, 20 + g, 5000000 FROM generate_series(1, 20) g;
+)SQL";
+
+struct Cluster {
+    QString state = QDir::temp().filePath(
+        QStringLiteral("velbrano-bench-conferma-%1.env").arg(QCoreApplication::applicationPid()));
+    void start()
+    {
+        if (QProcess::execute(kScripts + "/test-server.sh", {"start", state}) != 0)
+            die("the cluster did not start");
+        qputenv("VELBRANO_TEST_PGSTATE", state.toUtf8());
+    }
+    ~Cluster() { QProcess::execute(kScripts + "/test-server.sh", {"stop", state}); }
+};
+
+void setDateFixed()
+{
+    Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+}
+
+// The data module and main window's model on the year file of the current folder.
+struct Year {
+    TdTabelle dm;
+    std::unique_ptr<MainModel> main;
+    Year()
+    {
+        setDTabelle(&dm);
+        dm.CodIstat = "CORVAL000000";
+        if (!dm.ApriCorval(TestServer::serverText()))
+            die("no accounting session");
+        main = std::make_unique<MainModel>(dm);
+    }
+    void open()
+    {
+        main->ApriAnno("2024");
+        main->Anno = "2024";
+    }
+    ~Year()
+    {
+        main.reset();
+        setDTabelle(nullptr);
+    }
+};
+
+// The year file with group 1 of 2,000 lines: "U" (payments) or "E" (collections).
+void writeYearFile(const QString& kind)
+{
+    QFile::remove("db2024.mdb");
+    if (!QFile::copy("dbVelbrano.mdb", "db2024.mdb"))
+        die("no year file");
+    Year y;
+    {
+        ScriptedDialogs quiet;
+        y.open();
+        if (!quiet.clean())
+            die(quiet.problems());
+    }
+    const bool revenue = kind == "E";
+    y.dm.acAccess.execute("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione, Multiplo) VALUES "
+                          "(1, 'STIPENDI', :t, 'MESE DI MARZO 2024', 0)",
+                          {{"t", kind}});
+    TransactionGuard tx(y.dm.acAccess);
+    for (int i = 1; i <= kLines; ++i) {
+        const int commitment = (i - 1) / (kLines / 20) + 1;
+        y.dm.acAccess.execute(
+            "INSERT INTO Dettagli (IdGruppo, Progr, Intervento, IdCap, Cap, Art, ImpAcc, AnnoImp, "
+            "Importo, Ritenute, TipoRit, IdCredDeb, RagSoc, Descrizione, Siope, UEB118, IDDESPFIN, "
+            "FlCop) VALUES (1, :p, '1010101', :cap, :capn, 1, :imp, 2024, :importo, :rit, :tipo, "
+            ":cred, :rag, 'Stipendio marzo', 1102, '0102101', 'U1010101002', 'N')",
+            {{"p", i},
+             {"cap", revenue ? 20 + commitment : commitment},
+             {"capn", 100 + commitment},
+             {"imp", commitment},
+             {"importo", QVariant::fromValue(Currency::fromUnits(15000000 + i * 1234))},
+             {"rit", QVariant::fromValue(i % 2 ? Currency::fromWhole(300) : Currency())},
+             {"tipo", i % 2 ? QVariant(1) : QVariant()},
+             {"cred", 1000 + i},
+             {"rag", QStringLiteral("DIPENDENTE %1").arg(i, 4, 10, QChar('0'))}});
+    }
+    tx.commit();
+}
+
+// ---------------------------------------------------------------- the child
+
+// Answers "Si" to the final question, then (delay >= 0) kills the process after `delay` µs.
+class ChildDialogs : public Dialogs
+{
+public:
+    qint64 delayUs = -1;
+    QElapsedTimer sinceYes;
+    DialogResult messageDlg(const QString& text, MsgType, DialogButtons) override
+    {
+        if (!text.startsWith(QLatin1String("Elaborazione terminata.")))
+            return DialogResult::OK;
+        std::printf("si\n");
+        std::fflush(stdout);
+        sinceYes.start();
+        if (delayUs >= 0)
+            std::thread([d = delayUs] {
+                std::this_thread::sleep_for(std::chrono::microseconds(d));
+                ::kill(::getpid(), SIGKILL);
+            }).detach();
+        return DialogResult::Yes;
+    }
+    void showMessage(const QString& text) override
+    {
+        std::fprintf(stderr, "child message: %s\n", qPrintable(text));
+    }
+    bool inputQuery(const QString&, const QString&, QString&, bool) override { return false; }
+    bool fileOpen(const QString&, const QString&, const QString&, QString&) override
+    {
+        return false;
+    }
+    bool folderBrowse(const QString&, QString&) override { return false; }
+};
+
+int childRun(const QString& workDir, const QString& database, const QString& kind, qint64 delayUs)
+{
+    QDir::setCurrent(workDir);
+    Session::setDatabaseName(database);
+    setDateFixed();
+    ChildDialogs d;
+    d.delayUs = delayUs;
+    setDialogs(&d);
+    Year y;
+    y.open();
+    y.main->DataScadenza = "31/03/2024";
+    y.main->qGruppi.locate("Id", 1);
+    // Each point reached, as it is reached (a pipe write, seen by the parent even after a kill).
+    GenerazioneOrdini::setOsservatoreConferma([&d](GenerazioneOrdini::PuntoConferma p) {
+        std::printf("punto %d %lld\n", int(p), qint64(d.sinceYes.nsecsElapsed() / 1000));
+        std::fflush(stdout);
+    });
+    DataSet qTemp("qTemp", &y.dm.acCorval);
+    if (kind == "U")
+        GeneraMandati(*y.main, y.dm, qTemp);
+    else
+        GeneraReversali(*y.main, y.dm, qTemp);
+    std::printf("fine %lld\n", qint64(d.sinceYes.nsecsElapsed() / 1000));
+    std::fflush(stdout);
+    setDialogs(nullptr);
+    return 0;
+}
+
+// ---------------------------------------------------------------- the parent
+
+struct ChildResult {
+    bool killed = false;
+    int lastPoint = -1;  // -1: none reached; 0, 1, 2 the points; 3: the run ended
+    qint64 endUs = 0;    // from "Si" to the end of the run (uncut runs)
+};
+
+ChildResult runChild(const QString& workDir, const QString& database, const QString& kind,
+                     qint64 delayUs)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setReadChannel(QProcess::StandardOutput);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--child", workDir, database, kind, QString::number(delayUs)});
+    if (!child.waitForStarted() || !child.waitForFinished(600000))
+        die("the child did not run");
+    ChildResult r;
+    r.killed = child.exitStatus() == QProcess::CrashExit;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> w = line.split(' ');
+        if (w[0] == "punto")
+            r.lastPoint = w[1].toInt();
+        else if (w[0] == "fine") {
+            r.lastPoint = 3;
+            r.endUs = w[1].toLongLong();
+        }
+    }
+    const QByteArray err = child.readAllStandardError();
+    if (!err.isEmpty())
+        std::fprintf(stderr, "%s", err.constData());
+    return r;
+}
+
+// The year opened again, and the group run again through "Elabora" as a careful user would.
+// Returns the outcome of the journal's first record.
+QString reopenAndRunAgain(const QString& kind, bool& ranAgain)
+{
+    Year y;
+    {
+        ScriptedDialogs d;
+        d.expectMessage(Anything(), DialogResult::OK); // the recovery message, when there is one
+        y.open();
+        d.clean();
+    }
+    y.main->qGruppi.locate("Id", 1);
+    const bool processed = !y.main->qGruppi.fieldByName("Data").isNull();
+    Elabora elabora(*y.main, y.dm);
+    elabora.generaMandati = [&y](DataSet& q) { GeneraMandati(*y.main, y.dm, q); };
+    elabora.generaReversali = [&y](DataSet& q) { GeneraReversali(*y.main, y.dm, q); };
+    ScriptedDialogs d;
+    if (processed) {
+        d.expectMessage(Contains("è stato già elaborato in questo mese."), DialogResult::No);
+    } else {
+        d.expectMessage(Contains("Inizio l'elaborazione?"), DialogResult::Yes);
+        if (kind == "U")
+            d.expectInput(Contains("Data di scadenza mandati?"), "31/03/2024");
+        d.expectMessage(Contains("Elaborazione terminata."), DialogResult::Yes);
+    }
+    elabora.BitBtn5Click();
+    if (!d.clean())
+        die("run again: " + d.problems());
+    ranAgain = !processed;
+    const auto records = GiornaleElaborazioni().tutte();
+    return records.isEmpty() ? QStringLiteral("(nessun record)")
+                             : GiornaleElaborazioni::testoEsito(records.first().esito);
+}
+
+struct Check {
+    int ordersInAccounting = 0;
+    int numbersInYearFile = 0;
+    bool sameNumbers = false;
+    int createdTwice = 0;
+};
+
+Check check(const QString& database, const QString& kind)
+{
+    const bool u = kind == "U";
+    Check c;
+    const QString accounting = TestServer::superScalar(
+        database, u ? "SELECT string_agg(nummand::text, ' ' ORDER BY nummand) FROM "
+                      "corval000000.cfmandati WHERE eser = 2024"
+                    : "SELECT string_agg(numrev::text, ' ' ORDER BY numrev) FROM "
+                      "corval000000.cfreversali WHERE eser = 2024")
+                                   .toString();
+    c.ordersInAccounting = accounting.isEmpty() ? 0 : int(accounting.split(' ').size());
+    c.createdTwice =
+        TestServer::superScalar(
+            database,
+            u ? "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) n FROM "
+                "corval000000.cfdettmandati d JOIN corval000000.cfdettliquidazioni l ON "
+                "l.idliq = d.idliq AND l.numdettliq = d.numdettliq JOIN "
+                "corval000000.cfdettimpegni i ON i.idimp = l.idimp AND i.numdettimp = "
+                "l.numdettimp GROUP BY i.idcreddeb) c WHERE n > 1"
+              : "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) n FROM "
+                "corval000000.cfdettreversali d JOIN corval000000.cfdettaccertamenti a ON "
+                "a.idacc = d.idacc AND a.numdettacc = d.numdettacc GROUP BY a.idcreddeb) c "
+                "WHERE n > 1")
+            .toInt();
+    Year y;
+    y.dm.acAccess.setDataSource("db2024.mdb");
+    y.dm.acAccess.open();
+    QSqlQuery q = y.dm.acAccess.execute(
+        "SELECT DISTINCT ManRev FROM Dettagli WHERE IdGruppo = 1 AND ManRev IS NOT NULL ORDER BY 1");
+    QStringList local;
+    while (q.next())
+        local << q.value(0).toString();
+    c.numbersInYearFile = int(local.size());
+    c.sameNumbers = local.join(' ') == accounting;
+    return c;
+}
+
+const char* puntoTesto(int p)
+{
+    switch (p) {
+    case -1: return "before the journal's record";
+    case 0: return "before the accounting commit";
+    case 1: return "between the commits";
+    case 2: return "after both commits";
+    default: return "after the end of the run";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (argc >= 6 && qstrcmp(argv[1], "--child") == 0)
+        return childRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                        QString::fromLocal8Bit(argv[4]), QByteArray(argv[5]).toLongLong());
+    const int kills = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    const quint32 seed = argc > 2 ? quint32(strtoul(argv[2], nullptr, 10)) : 20261212u;
+    setDateFixed();
+    Cluster cluster;
+    cluster.start();
+    const QString tpl = TestServer::freshDatabase("tpl_empty");
+    TestServer::superExec(tpl, QString::fromLatin1(kAccounting));
+    QSqlDatabase::removeDatabase("test-super-" + tpl);
+
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QRandomGenerator random(seed);
+    std::printf("kills during the confirmation of a run of %d lines (one order per line), seed %u\n",
+                kLines, seed);
+    int totalTwice = 0, totalMismatch = 0;
+    for (const QString kind : {QStringLiteral("U"), QStringLiteral("E")}) {
+        const char* name = kind == "U" ? "payment" : "collection";
+        // The master year file of the kind, copied for every try.
+        const QString master = dir.filePath("master-" + kind);
+        QDir().mkpath(master);
+        QDir::setCurrent(master);
+        QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb");
+        writeYearFile(kind);
+
+        auto fresh = [&](int n) {
+            const QString work = dir.filePath(QStringLiteral("%1-%2").arg(kind).arg(n));
+            QDir().mkpath(work);
+            QFile::copy(master + "/dbVelbrano.mdb", work + "/dbVelbrano.mdb");
+            QFile::copy(master + "/db2024.mdb", work + "/db2024.mdb");
+            QDir::setCurrent(work);
+            return work;
+        };
+
+        // An uncut run: how long the confirmation lasts.
+        QString work = fresh(0);
+        QString database = TestServer::freshDatabase(tpl);
+        const ChildResult uncut = runChild(work, database, kind, -1);
+        if (uncut.killed || uncut.lastPoint != 3)
+            die("the uncut run did not end");
+        const Check base = check(database, kind);
+        std::printf("\n%s run: uncut, %d orders, confirmation (from \"Si\" to the end) %.1f ms\n",
+                    name, base.ordersInAccounting, uncut.endUs / 1000.0);
+        std::printf("%4s %10s  %-30s %-15s %6s %6s %6s %5s\n", "kill", "after ms", "landed",
+                    "journal", "run2", "acc.", "file", "twice");
+
+        int landed[5] = {0, 0, 0, 0, 0};
+        int recovered = 0;
+        for (int i = 1; i <= kills; ++i) {
+            work = fresh(i);
+            database = TestServer::freshDatabase(tpl);
+            const qint64 delay = qint64(random.bounded(double(uncut.endUs)));
+            const ChildResult r = runChild(work, database, kind, delay);
+            ++landed[r.lastPoint + 1];
+            bool ranAgain = false;
+            const QString outcome = reopenAndRunAgain(kind, ranAgain);
+            if (outcome == QLatin1String("recuperata"))
+                ++recovered;
+            const Check c = check(database, kind);
+            totalTwice += c.createdTwice;
+            if (!c.sameNumbers || c.ordersInAccounting != base.ordersInAccounting)
+                ++totalMismatch;
+            std::printf("%4d %10.1f  %-30s %-15s %6s %6d %6d %5d%s\n", i, delay / 1000.0,
+                        r.killed ? puntoTesto(r.lastPoint) : "not killed (run ended)",
+                        qPrintable(outcome), ranAgain ? "yes" : "no", c.ordersInAccounting,
+                        c.numbersInYearFile, c.createdTwice,
+                        c.sameNumbers ? "" : "  ** year file and accounting differ **");
+            std::fflush(stdout);
+        }
+        std::printf("%s: kills before the journal's record %d, before the accounting commit %d, "
+                    "between the commits %d, after both commits %d, after the end %d; "
+                    "recovered at the reopening %d\n",
+                    name, landed[0], landed[1], landed[2], landed[3], landed[4], recovered);
+    }
+    QDir::setCurrent(old);
+    std::printf("\ntotal: orders created twice %d, tries where the year file and accounting "
+                "differ %d\n",
+                totalTwice, totalMismatch);
+    return totalTwice == 0 && totalMismatch == 0 ? 0 : 1;
+}
