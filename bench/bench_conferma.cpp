@@ -223,8 +223,8 @@ int childRun(const QString& workDir, const QString& database, const QString& kin
 
 struct ChildResult {
     bool killed = false;
-    int lastPoint = -1;  // -1: none reached; 0, 1, 2 the points; 3: the run ended
-    qint64 endUs = 0;    // from "Si" to the end of the run (uncut runs)
+    int lastPoint = -1; // -1: none reached; 0, 1, 2 the points; 3: the run ended
+    qint64 endUs = 0;   // from "Si" to the end of the run (uncut runs)
 };
 
 ChildResult runChild(const QString& workDir, const QString& database, const QString& kind,
@@ -299,12 +299,13 @@ Check check(const QString& database, const QString& kind)
 {
     const bool u = kind == "U";
     Check c;
-    const QString accounting = TestServer::superScalar(
-        database, u ? "SELECT string_agg(nummand::text, ' ' ORDER BY nummand) FROM "
-                      "corval000000.cfmandati WHERE eser = 2024"
-                    : "SELECT string_agg(numrev::text, ' ' ORDER BY numrev) FROM "
-                      "corval000000.cfreversali WHERE eser = 2024")
-                                   .toString();
+    const QString accounting =
+        TestServer::superScalar(database,
+                                u ? "SELECT string_agg(nummand::text, ' ' ORDER BY nummand) FROM "
+                                    "corval000000.cfmandati WHERE eser = 2024"
+                                  : "SELECT string_agg(numrev::text, ' ' ORDER BY numrev) FROM "
+                                    "corval000000.cfreversali WHERE eser = 2024")
+            .toString();
     c.ordersInAccounting = accounting.isEmpty() ? 0 : int(accounting.split(' ').size());
     c.createdTwice =
         TestServer::superScalar(
@@ -322,8 +323,8 @@ Check check(const QString& database, const QString& kind)
     Year y;
     y.dm.acAccess.setDataSource("db2024.mdb");
     y.dm.acAccess.open();
-    QSqlQuery q = y.dm.acAccess.execute(
-        "SELECT DISTINCT ManRev FROM Dettagli WHERE IdGruppo = 1 AND ManRev IS NOT NULL ORDER BY 1");
+    QSqlQuery q = y.dm.acAccess.execute("SELECT DISTINCT ManRev FROM Dettagli WHERE IdGruppo = 1 "
+                                        "AND ManRev IS NOT NULL ORDER BY 1");
     QStringList local;
     while (q.next())
         local << q.value(0).toString();
@@ -335,11 +336,16 @@ Check check(const QString& database, const QString& kind)
 const char* puntoTesto(int p)
 {
     switch (p) {
-    case -1: return "before the journal's record";
-    case 0: return "before the accounting commit";
-    case 1: return "between the commits";
-    case 2: return "after both commits";
-    default: return "after the end of the run";
+    case -1:
+        return "before the journal's record";
+    case 0:
+        return "before the accounting commit";
+    case 1:
+        return "between the commits";
+    case 2:
+        return "after both commits";
+    default:
+        return "after the end of the run";
     }
 }
 
@@ -364,8 +370,9 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString old = QDir::currentPath();
     QRandomGenerator random(seed);
-    std::printf("kills during the confirmation of a run of %d lines (one order per line), seed %u\n",
-                kLines, seed);
+    std::printf(
+        "kills during the confirmation of a run of %d lines (one order per line), seed %u\n",
+        kLines, seed);
     int totalTwice = 0, totalMismatch = 0;
     for (const QString kind : {QStringLiteral("U"), QStringLiteral("E")}) {
         const char* name = kind == "U" ? "payment" : "collection";

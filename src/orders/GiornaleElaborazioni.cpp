@@ -38,7 +38,8 @@ QVariant quando(const QDateTime& t)
 
 QDateTime daTesto(const QVariant& v)
 {
-    return v.isNull() ? QDateTime() : QDateTime::fromString(v.toString(), QString::fromLatin1(kTime));
+    return v.isNull() ? QDateTime()
+                      : QDateTime::fromString(v.toString(), QString::fromLatin1(kTime));
 }
 
 // Amounts as the office reads them: two decimals, decimal comma, no grouping.
@@ -65,7 +66,8 @@ QString ElaborazioneRegistrata::descrizioneOrdini() const
     if (n == 1)
         return (mandati ? QStringLiteral("il mandato n. ") : QStringLiteral("la reversale n. ")) +
                QString::number(primo);
-    return (mandati ? QStringLiteral("i mandati dal n. ") : QStringLiteral("le reversali dal n. ")) +
+    return (mandati ? QStringLiteral("i mandati dal n. ")
+                    : QStringLiteral("le reversali dal n. ")) +
            QString::number(primo) + QStringLiteral(" al n. ") + QString::number(ultimo);
 }
 
@@ -144,7 +146,8 @@ void GiornaleElaborazioni::crea()
 qint64 GiornaleElaborazioni::registra(const ElaborazioneRegistrata& e)
 {
     if (!m_aperto)
-        throw EDatabaseError(QStringLiteral("Il giornale delle elaborazioni %1 non esiste.").arg(m_file));
+        throw EDatabaseError(
+            QStringLiteral("Il giornale delle elaborazioni %1 non esiste.").arg(m_file));
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (!db.transaction())
         throw EDatabaseError(QStringLiteral("Il giornale delle elaborazioni %1 non è stato "
@@ -169,8 +172,8 @@ qint64 GiornaleElaborazioni::registra(const ElaborazioneRegistrata& e)
         esegui(q, m_file);
         const qint64 id = q.lastInsertId().toLongLong();
         QSqlQuery n(db);
-        n.prepare(QStringLiteral(
-            "INSERT OR REPLACE INTO NumeriOrdine (IdElaborazione, Progr, ManRev) VALUES (?, ?, ?)"));
+        n.prepare(QStringLiteral("INSERT OR REPLACE INTO NumeriOrdine (IdElaborazione, Progr, "
+                                 "ManRev) VALUES (?, ?, ?)"));
         for (const auto& [progr, manRev] : e.numeri) {
             n.addBindValue(id);
             n.addBindValue(progr);
@@ -191,9 +194,11 @@ qint64 GiornaleElaborazioni::registra(const ElaborazioneRegistrata& e)
 void GiornaleElaborazioni::concludi(qint64 id, EsitoElaborazione esito, const QString& nota)
 {
     if (!m_aperto)
-        throw EDatabaseError(QStringLiteral("Il giornale delle elaborazioni %1 non esiste.").arg(m_file));
+        throw EDatabaseError(
+            QStringLiteral("Il giornale delle elaborazioni %1 non esiste.").arg(m_file));
     QSqlQuery q(QSqlDatabase::database(m_name, false));
-    q.prepare(QStringLiteral("UPDATE Elaborazioni SET Esito = ?, Nota = ?, Concluso = ? WHERE Id = ?"));
+    q.prepare(
+        QStringLiteral("UPDATE Elaborazioni SET Esito = ?, Nota = ?, Concluso = ? WHERE Id = ?"));
     q.addBindValue(codiceEsito(esito));
     q.addBindValue(nota);
     q.addBindValue(quando(Clock::now()));
@@ -209,10 +214,11 @@ QList<ElaborazioneRegistrata> GiornaleElaborazioni::leggi(const QString& where,
         return out;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT Id, Quando, Anno, FileAnno, IdGruppo, NomeGruppo, Tipo, Primo, "
-                             "Ultimo, IdPrimo, IdUltimo, ImportoOrdini, Righe, Totale, Esito, "
-                             "Nota, DataGruppo FROM Elaborazioni ") +
-              where + QStringLiteral(" ORDER BY Id"));
+    q.prepare(
+        QStringLiteral("SELECT Id, Quando, Anno, FileAnno, IdGruppo, NomeGruppo, Tipo, Primo, "
+                       "Ultimo, IdPrimo, IdUltimo, ImportoOrdini, Righe, Totale, Esito, "
+                       "Nota, DataGruppo FROM Elaborazioni ") +
+        where + QStringLiteral(" ORDER BY Id"));
     if (!fileAnno.isNull())
         q.addBindValue(fileAnno);
     esegui(q, m_file);
@@ -269,10 +275,10 @@ namespace
 {
 QStringList intestazione()
 {
-    return {QStringLiteral("Data e ora"), QStringLiteral("Anno"),   QStringLiteral("Gruppo"),
+    return {QStringLiteral("Data e ora"),  QStringLiteral("Anno"),   QStringLiteral("Gruppo"),
             QStringLiteral("Nome gruppo"), QStringLiteral("Ordini"), QStringLiteral("Primo"),
-            QStringLiteral("Ultimo"),     QStringLiteral("Righe"),  QStringLiteral("Totale"),
-            QStringLiteral("Esito"),      QStringLiteral("Nota")};
+            QStringLiteral("Ultimo"),      QStringLiteral("Righe"),  QStringLiteral("Totale"),
+            QStringLiteral("Esito"),       QStringLiteral("Nota")};
 }
 
 QStringList campi(const ElaborazioneRegistrata& e)
@@ -337,7 +343,8 @@ QString GiornaleElaborazioni::testo()
 
 void GiornaleElaborazioni::esporta(const QString& file)
 {
-    const QString text = file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? csv() : testo();
+    const QString text =
+        file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? csv() : testo();
     QSaveFile f(file);
     const QByteArray bytes = text.toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())

@@ -46,8 +46,8 @@ struct ElaborazioneRegistrata {
     int righe = 0;          // lines processed
     Currency totale;        // the group's total, as the question showed it
     EsitoElaborazione esito = EsitoElaborazione::InSospeso;
-    QString nota; // the error of a failed run, how a pending one was settled
-    QDateTime dataGruppo; // the group's date stamp, as the local commit writes it
+    QString nota;                        // the error of a failed run, how a pending one was settled
+    QDateTime dataGruppo;                // the group's date stamp, as the local commit writes it
     QList<QPair<qint64, qint64>> numeri; // Progr and ManRev of each line the run numbered
 
     qint64 ordini() const { return primo > 0 && ultimo >= primo ? ultimo - primo + 1 : 0; }

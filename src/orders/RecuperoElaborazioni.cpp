@@ -36,10 +36,11 @@ QString messaggioErrore(const std::exception& e)
 bool ordiniRegistrati(Session& s, const ElaborazioneRegistrata& e)
 {
     const QString sql =
-        e.mandati ? QStringLiteral("SELECT COUNT(*), SUM(impini) FROM cfmandati WHERE eser = :eser "
-                                   "AND idmand BETWEEN :id1 AND :id2 AND nummand BETWEEN :n1 AND :n2")
-                  : QStringLiteral("SELECT COUNT(*), SUM(impini) FROM cfreversali WHERE eser = :eser "
-                                   "AND idrev BETWEEN :id1 AND :id2 AND numrev BETWEEN :n1 AND :n2");
+        e.mandati
+            ? QStringLiteral("SELECT COUNT(*), SUM(impini) FROM cfmandati WHERE eser = :eser "
+                             "AND idmand BETWEEN :id1 AND :id2 AND nummand BETWEEN :n1 AND :n2")
+            : QStringLiteral("SELECT COUNT(*), SUM(impini) FROM cfreversali WHERE eser = :eser "
+                             "AND idrev BETWEEN :id1 AND :id2 AND numrev BETWEEN :n1 AND :n2");
     QSqlQuery q = s.execute(sql, {{QStringLiteral("eser"), e.anno.toInt()},
                                   {QStringLiteral("id1"), e.idPrimo},
                                   {QStringLiteral("id2"), e.idUltimo},
@@ -57,11 +58,11 @@ bool giaRegistrata(LocalConnection& c, const ElaborazioneRegistrata& e)
 {
     const QVariant data = c.scalar(QStringLiteral("SELECT Data FROM Gruppi WHERE Id = :id"),
                                    {{QStringLiteral("id"), e.idGruppo}});
-    if (data.isNull() ||
-        data.toString() != LocalConnection::toStorage(e.dataGruppo).toString())
+    if (data.isNull() || data.toString() != LocalConnection::toStorage(e.dataGruppo).toString())
         return false;
-    QSqlQuery q = c.execute(QStringLiteral("SELECT Progr, ManRev FROM Dettagli WHERE IdGruppo = :id"),
-                            {{QStringLiteral("id"), e.idGruppo}});
+    QSqlQuery q =
+        c.execute(QStringLiteral("SELECT Progr, ManRev FROM Dettagli WHERE IdGruppo = :id"),
+                  {{QStringLiteral("id"), e.idGruppo}});
     QHash<qint64, QVariant> manRev;
     while (q.next())
         manRev.insert(q.value(0).toLongLong(), q.value(1));
@@ -80,10 +81,11 @@ void applica(LocalConnection& c, const ElaborazioneRegistrata& e)
     c.execute(QStringLiteral("UPDATE Gruppi SET Data = :data WHERE Id = :id"),
               {{QStringLiteral("data"), e.dataGruppo}, {QStringLiteral("id"), e.idGruppo}});
     for (const auto& [progr, numero] : e.numeri)
-        c.execute(QStringLiteral("UPDATE Dettagli SET ManRev = :n WHERE IdGruppo = :id AND Progr = :p"),
-                  {{QStringLiteral("n"), numero},
-                   {QStringLiteral("id"), e.idGruppo},
-                   {QStringLiteral("p"), progr}});
+        c.execute(
+            QStringLiteral("UPDATE Dettagli SET ManRev = :n WHERE IdGruppo = :id AND Progr = :p"),
+            {{QStringLiteral("n"), numero},
+             {QStringLiteral("id"), e.idGruppo},
+             {QStringLiteral("p"), progr}});
     tx.commit();
 }
 } // namespace

@@ -106,7 +106,8 @@ private slots:
         TestServer::superExec(m_db, "SELECT pg_terminate_backend(" + pid + ", 10000)");
         QCOMPARE(reader.scalar("SELECT count(*) FROM t_commit_begin").toInt(), 1);
         QVERIFY_THROWS_EXCEPTION(EOraError, writer.beginTransaction());
-        QVERIFY_THROWS_EXCEPTION(EOraError, writer.execute("INSERT INTO t_commit_begin VALUES (3)"));
+        QVERIFY_THROWS_EXCEPTION(EOraError,
+                                 writer.execute("INSERT INTO t_commit_begin VALUES (3)"));
         QCOMPARE(reader.scalar("SELECT count(*) FROM t_commit_begin").toInt(), 1);
     }
 

@@ -212,8 +212,9 @@ private slots:
         QCOMPARE(env.groupDate(1).isEmpty(), point == 0);
         if (point == 0) {
             QCOMPARE(newOrders(payments), QString());
-            runAgain(payments, question(payments ? "Creati i mandati da " : "Create le reversali da ",
-                                        2, 3, "300"));
+            runAgain(payments,
+                     question(payments ? "Creati i mandati da " : "Create le reversali da ", 2, 3,
+                              "300"));
             QCOMPARE(outcomes(), (QStringList{outcome, "confermata"}));
         }
         QCOMPARE(newOrders(payments), QString("2 3"));
@@ -238,8 +239,10 @@ private slots:
             << QStringList{"Si è verificato un errore EOraError: ",
                            "(Id 1) (i mandati dal n. 2 al n. 3) non risulta registrata"}
             << QString() << "non registrata";
-        QTest::newRow("between the commits") << 1 << QStringList{lost} << "2 3" << "confermata";
-        QTest::newRow("after both commits") << 2 << QStringList{lost} << "2 3" << "confermata";
+        QTest::newRow("between the commits") << 1 << QStringList{lost} << "2 3"
+                                             << "confermata";
+        QTest::newRow("after both commits") << 2 << QStringList{lost} << "2 3"
+                                            << "confermata";
     }
     // The accounting session dropped by the server at each point: a COMMIT that did not happen is
     // a failed run, settled at once; a COMMIT that happened is a confirmed run whatever follows.
@@ -254,11 +257,13 @@ private slots:
         env.dm->acCorval.commit();
         GenerazioneOrdini::setOsservatoreConferma([&](Punto p) {
             if (int(p) == point)
-                TestServer::superExec(env.database, "SELECT pg_terminate_backend(" + pid + ", 10000)");
+                TestServer::superExec(env.database,
+                                      "SELECT pg_terminate_backend(" + pid + ", 10000)");
         });
         {
             ScriptedDialogs d;
-            d.expectMessage(Equals(question("Creati i mandati da ", 2, 3, "300")), DialogResult::Yes);
+            d.expectMessage(Equals(question("Creati i mandati da ", 2, 3, "300")),
+                            DialogResult::Yes);
             for (const QString& m : messages) {
                 if (m.startsWith("Si è verificato"))
                     d.expectShowMessage(Contains(m));
@@ -291,10 +296,11 @@ private slots:
         QProcess child;
         startChild(child, int(Punto::ContabilitaConfermata), "U");
 
-        const QString blocked = "Non è stato possibile verificare nella contabilità l'elaborazione "
-                                "del 15/03/2024 alle 10:30 per il gruppo STIP (Id 1) (i mandati "
-                                "dal n. 2 al n. 3), interrotta durante la conferma: il server della "
-                                "contabilità non ha risposto (";
+        const QString blocked =
+            "Non è stato possibile verificare nella contabilità l'elaborazione "
+            "del 15/03/2024 alle 10:30 per il gruppo STIP (Id 1) (i mandati "
+            "dal n. 2 al n. 3), interrotta durante la conferma: il server della "
+            "contabilità non ha risposto (";
         env.dm = std::make_unique<TdTabelle>();
         setDTabelle(env.dm.get());
         env.dm->CodIstat = "CORVAL000000";
@@ -343,9 +349,17 @@ private slots:
     {
         twoLines(env, "U");
         env.group(2, "GUASTO", "U", "", false);
-        env.line(2, 1, {{"IdCredDeb", 41}, {"RagSoc", "VERDI"}, {"Importo", "50"}, {"ImpAcc", 5},
-                        {"AnnoImp", 2024}, {"IdCap", 101}, {"Cap", 1310}, {"Art", 1},
-                        {"Intervento", "1010203"}, {"Siope", 1312}});
+        env.line(2, 1,
+                 {{"IdCredDeb", 41},
+                  {"RagSoc", "VERDI"},
+                  {"Importo", "50"},
+                  {"ImpAcc", 5},
+                  {"AnnoImp", 2024},
+                  {"IdCap", 101},
+                  {"Cap", 1310},
+                  {"Art", 1},
+                  {"Intervento", "1010203"},
+                  {"Siope", 1312}});
         {
             ScriptedDialogs d;
             d.expectMessage(Equals(question("Creati i mandati da ", 2, 3, "300")), DialogResult::No)
@@ -369,19 +383,22 @@ private slots:
         QCOMPARE(csv.size(), 4);
         QCOMPARE(csv[0], QString("Data e ora;Anno;Gruppo;Nome gruppo;Ordini;Primo;Ultimo;Righe;"
                                  "Totale;Esito;Nota"));
-        QCOMPARE(csv[1], QString("15/03/2024 10:30:00;2024;1;STIP;mandati;2;3;2;300,00;rifiutata;"));
+        QCOMPARE(csv[1],
+                 QString("15/03/2024 10:30:00;2024;1;STIP;mandati;2;3;2;300,00;rifiutata;"));
         QVERIFY2(csv[2].startsWith("15/03/2024 10:30:00;2024;2;GUASTO;mandati;;;0;50,00;fallita;"
                                    "\"Si è verificato un errore "),
                  qPrintable(csv[2]));
-        QCOMPARE(csv[3], QString("15/03/2024 10:30:00;2024;1;STIP;mandati;2;3;2;300,00;confermata;"));
+        QCOMPARE(csv[3],
+                 QString("15/03/2024 10:30:00;2024;1;STIP;mandati;2;3;2;300,00;confermata;"));
 
         giornale.esporta("giornale.txt");
         QFile txt("giornale.txt");
         QVERIFY(txt.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(txt.readAll()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
-        QVERIFY2(lines[0].contains(QRegularExpression("^Data e ora\\s+Anno\\s+Gruppo\\s+Nome gruppo")),
-                 qPrintable(lines[0]));
+        QVERIFY2(
+            lines[0].contains(QRegularExpression("^Data e ora\\s+Anno\\s+Gruppo\\s+Nome gruppo")),
+            qPrintable(lines[0]));
         QVERIFY2(lines[3].contains(QRegularExpression("STIP\\s+mandati\\s+2\\s+3\\s+2\\s+300,00\\s+"
                                                       "confermata$")),
                  qPrintable(lines[3]));
