@@ -1,8 +1,10 @@
 #include "orders/GiornaleElaborazioni.h"
 
 #include "db/Clock.h"
+#include "db/Dialogs.h"
 #include "db/Errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -350,4 +352,28 @@ void GiornaleElaborazioni::esporta(const QString& file)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw EInOutError(QStringLiteral("Non è stato possibile scrivere il file %1: %2")
                               .arg(file, f.errorString()));
+}
+
+void GiornaleElaborazioni::esportaConDialogo()
+{
+    QString cartella = QDir::currentPath();
+    if (!dialogs().folderBrowse(QStringLiteral("Cartella in cui esportare il giornale delle "
+                                               "elaborazioni"),
+                                cartella))
+        return;
+    const QString base = QDir(cartella).filePath(QStringLiteral("giornale-elaborazioni"));
+    try {
+        GiornaleElaborazioni giornale(nomeFile(), false);
+        giornale.esporta(base + QStringLiteral(".csv"));
+        giornale.esporta(base + QStringLiteral(".txt"));
+        const qsizetype n = giornale.tutte().size();
+        dialogs().messageDlg(
+            QStringLiteral("Il giornale delle elaborazioni (") + QString::number(n) +
+                (n == 1 ? QStringLiteral(" elaborazione") : QStringLiteral(" elaborazioni")) +
+                QStringLiteral(") è stato esportato nei file ") + base + QStringLiteral(".csv e ") +
+                base + QStringLiteral(".txt."),
+            MsgType::Information, DialogButton::OK);
+    } catch (const std::exception& e) {
+        dialogs().messageDlg(errorReport(e), MsgType::Error, DialogButton::OK);
+    }
 }

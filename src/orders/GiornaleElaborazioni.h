@@ -87,6 +87,11 @@ public:
     // Writes csv() (a name ending in ".csv") or testo() into `file`; raises EInOutError.
     void esporta(const QString& file);
 
+    // The main window's command: asks for a folder and writes the journal of the working folder
+    // there as "giornale-elaborazioni.csv" and "giornale-elaborazioni.txt", then names both
+    // files in a message. Errors are shown, not raised.
+    static void esportaConDialogo();
+
 private:
     QList<ElaborazioneRegistrata> leggi(const QString& where, const QString& fileAnno);
     void crea();

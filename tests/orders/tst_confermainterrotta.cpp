@@ -391,8 +391,21 @@ private slots:
         QCOMPARE(csv[3],
                  QString("15/03/2024 10:30:00;2024;1;STIP;mandati;2;3;2;300,00;confermata;"));
 
-        giornale.esporta("giornale.txt");
-        QFile txt("giornale.txt");
+        // The main window's command writes both forms into the folder chosen.
+        QDir().mkdir("export");
+        {
+            ScriptedDialogs d;
+            d.expectFolderBrowse(QDir::current().absoluteFilePath("export"))
+                .expectMessage(Contains("Il giornale delle elaborazioni (3 elaborazioni) è stato "
+                                        "esportato nei file "),
+                               MsgType::Information, DialogResult::OK);
+            GiornaleElaborazioni::esportaConDialogo();
+            VERIFY_DIALOGS(d);
+        }
+        QFile exported("export/giornale-elaborazioni.csv");
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(exported.readAll()), giornale.csv());
+        QFile txt("export/giornale-elaborazioni.txt");
         QVERIFY(txt.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(txt.readAll()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);

@@ -4,6 +4,7 @@
 #include "db/Clock.h"
 #include "db/DataSource.h"
 #include "db/Dialogs.h"
+#include "orders/GiornaleElaborazioni.h"
 #include "report/GroupSummary.h"
 #include "ui/Application.h"
 #include "ui/DBGrid.h"
@@ -155,6 +156,10 @@ void TfMain::buildLayout()
                 duplicaGruppo();
         });
     });
+    // The journal of runs (every run with its outcome), written as CSV and text for the office.
+    QAction* giornale = PopupMenu1->addAction(QStringLiteral("Esporta giornale elaborazioni..."));
+    connect(giornale, &QAction::triggered, this,
+            [] { Application::guarded([] { GiornaleElaborazioni::esportaConDialogo(); }); });
 
     auto on = [this](QPushButton* b, void (TfMain::*handler)()) {
         connect(b, &QPushButton::clicked, this,
