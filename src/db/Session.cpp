@@ -100,6 +100,7 @@ void Session::copyLogin(const Session& other)
     m_server = other.m_server;
     m_user = other.m_user;
     m_password = other.m_password;
+    m_connectTimeout = other.m_connectTimeout;
 }
 
 void Session::begin()

@@ -55,7 +55,7 @@ public:
     void rollback() override;
     bool inTransaction() const { return m_inTransaction; }
 
-    // Takes the server, user and password of another session (to open a second connection with
+    // Takes the server, user, password and connection timeout of another session (to open a second connection with
     // the same login).
     void copyLogin(const Session& other);
 
