@@ -55,8 +55,8 @@ public:
     void rollback() override;
     bool inTransaction() const { return m_inTransaction; }
 
-    // Takes the server, user, password and connection timeout of another session (to open a second connection with
-    // the same login).
+    // Takes the server, user, password and connection timeout of another session (to open a second
+    // connection with the same login).
     void copyLogin(const Session& other);
 
 protected:
