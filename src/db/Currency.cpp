@@ -1,5 +1,8 @@
 #include "db/Currency.h"
 
+#include "db/Errors.h"
+
+#include <cmath>
 #include <limits>
 
 namespace
@@ -58,14 +61,47 @@ std::optional<Currency> fromParts(QString text, QChar point, QChar group, bool a
     return build(negative, whole, fraction);
 }
 
-// Whole part and four-digit fraction of |units|.
-void split(qint64 units, qint64& whole, qint64& frac)
+// |units| without overflow (the most negative value has no positive counterpart).
+quint64 magnitude(qint64 units)
 {
-    const qint64 a = units < 0 ? -units : units;
+    return units < 0 ? quint64(0) - quint64(units) : quint64(units);
+}
+
+// Whole part and four-digit fraction of |units|.
+void split(qint64 units, quint64& whole, quint64& frac)
+{
+    const quint64 a = magnitude(units);
     whole = a / Currency::Scale;
     frac = a % Currency::Scale;
 }
+
+[[noreturn]] void overflow(const char* what, Currency a, Currency b)
+{
+    throw EOverflow(QStringLiteral("Importo fuori dai limiti nel calcolo %1 %2 %3")
+                        .arg(a.statement(), QString::fromLatin1(what), b.statement()));
+}
 } // namespace
+
+Currency Currency::operator+(Currency o) const
+{
+    qint64 r;
+    if (__builtin_add_overflow(m_units, o.m_units, &r))
+        overflow("+", *this, o);
+    return fromUnits(r);
+}
+
+Currency Currency::operator-(Currency o) const
+{
+    qint64 r;
+    if (__builtin_sub_overflow(m_units, o.m_units, &r))
+        overflow("-", *this, o);
+    return fromUnits(r);
+}
+
+Currency Currency::operator-() const
+{
+    return Currency() - *this;
+}
 
 std::optional<Currency> Currency::fromDecimalText(const QString& text)
 {
@@ -93,24 +129,50 @@ std::optional<Currency> Currency::fromVariant(const QVariant& v, bool units)
         return std::nullopt;
     if (v.metaType() == QMetaType::fromType<Currency>())
         return v.value<Currency>();
+    if (units)
+        return fromStoredUnits(v);
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-        return units ? fromUnits(v.toLongLong()) : fromWhole(v.toLongLong());
+        return fromWhole(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
         return fromDecimalText(QString::number(v.toDouble(), 'g', 17));
     default:
-        if (units) {
-            bool ok = false;
-            const qint64 n = v.toString().toLongLong(&ok);
-            if (ok)
-                return fromUnits(n);
-        }
         return fromDecimalText(v.toString());
+    }
+}
+
+std::optional<Currency> Currency::fromStoredUnits(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+        return fromUnits(v.toLongLong());
+    case QMetaType::ULongLong:
+        if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return fromUnits(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // A REAL holding a whole number of ten-thousandths (a file written by another tool) is
+        // accepted; a fraction of a ten-thousandth is not an amount this file can hold.
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::trunc(d) != d || d < -9.2233720368547758e18 ||
+            d >= 9.2233720368547758e18)
+            return std::nullopt;
+        return fromUnits(qint64(d));
+    }
+    default: {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<Currency>(fromUnits(n)) : std::nullopt;
+    }
     }
 }
 
@@ -118,19 +180,24 @@ Currency Currency::roundedTo(int decimals) const
 {
     if (decimals >= 4)
         return *this;
-    qint64 step = 1;
+    quint64 step = 1;
     for (int i = decimals; i < 4; ++i)
         step *= 10;
-    // Quotient and remainder, so that amounts near the limit do not overflow.
-    const qint64 a = m_units < 0 ? -m_units : m_units;
-    const qint64 r = (a / step + (a % step >= step / 2 ? 1 : 0)) * step;
-    return fromUnits(m_units < 0 ? -r : r);
+    // In magnitude, unsigned: the most negative value and values near either end stay exact.
+    const quint64 a = magnitude(m_units);
+    const quint64 r = (a / step + (a % step >= step / 2 ? 1 : 0)) * step;
+    const quint64 limit = m_units < 0 ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                      : quint64(std::numeric_limits<qint64>::max());
+    if (r > limit)
+        throw EOverflow(
+            QStringLiteral("Importo fuori dai limiti nell'arrotondamento di %1").arg(statement()));
+    return fromUnits(m_units < 0 ? qint64(quint64(0) - r) : qint64(r));
 }
 
 QString Currency::display(const QLocale& locale) const
 {
     const Currency r = roundedTo(2);
-    qint64 whole, frac;
+    quint64 whole, frac;
     split(r.m_units, whole, frac);
     QString digits = QString::number(whole);
     const QString group = locale.groupSeparator();
@@ -149,7 +216,7 @@ QString Currency::plain(const QLocale& locale) const
 
 QString Currency::statement() const
 {
-    qint64 whole, frac;
+    quint64 whole, frac;
     split(m_units, whole, frac);
     QString s = (m_units < 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
     if (frac) {

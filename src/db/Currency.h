@@ -7,6 +7,8 @@
 //   plain()     shortest decimal, locale separator, no grouping           (1500, 12,5, 99,99)
 //   statement() plain with a point, for accounting statements             (12.5)
 // Rounding (to two decimals for display, to four from longer decimals) is half away from zero.
+// The range is that of the 64-bit integer, both ends included; arithmetic past it raises
+// EOverflow.
 
 #include <QLocale>
 #include <QMetaType>
@@ -35,9 +37,13 @@ public:
     // What a user types, in the locale: "1500", "1.500,50", "-12,5". The locale's group separator
     // is accepted only between groups of three digits. nullopt when it does not parse.
     static std::optional<Currency> parse(const QString& text, const QLocale& locale = QLocale());
-    // A value read from a database column: integers are whole amounts unless `units` says they
-    // are ten-thousandths (local currency columns); texts and doubles go through fromDecimalText.
+    // A value read from a database column: integers are whole amounts, texts and doubles go
+    // through fromDecimalText. With `units` (the year file's currency columns, which store
+    // ten-thousandths as integers) only whole numbers are accepted: a fraction, a text that is
+    // not an integer or a value out of range gives nullopt.
     static std::optional<Currency> fromVariant(const QVariant& v, bool units = false);
+    // A value of a year file's currency column: whole ten-thousandths only.
+    static std::optional<Currency> fromStoredUnits(const QVariant& v);
 
     constexpr qint64 units() const { return m_units; }
     QString display(const QLocale& locale = QLocale()) const;
@@ -47,19 +53,12 @@ public:
 
     constexpr bool isZero() const { return m_units == 0; }
     constexpr auto operator<=>(const Currency&) const = default;
-    constexpr Currency operator+(Currency o) const { return fromUnits(m_units + o.m_units); }
-    constexpr Currency operator-(Currency o) const { return fromUnits(m_units - o.m_units); }
-    constexpr Currency operator-() const { return fromUnits(-m_units); }
-    Currency& operator+=(Currency o)
-    {
-        m_units += o.m_units;
-        return *this;
-    }
-    Currency& operator-=(Currency o)
-    {
-        m_units -= o.m_units;
-        return *this;
-    }
+    // Sums and differences past the 64-bit range raise EOverflow (never wrap around).
+    Currency operator+(Currency o) const;
+    Currency operator-(Currency o) const;
+    Currency operator-() const;
+    Currency& operator+=(Currency o) { return *this = *this + o; }
+    Currency& operator-=(Currency o) { return *this = *this - o; }
 
 private:
     qint64 m_units = 0;

@@ -174,7 +174,7 @@ void DataSet::loadRows()
         for (int c = 0; c < n; ++c) {
             const FieldType t = m_fields[c]->type();
             if (local) {
-                r[c] = LocalConnection::fromStorage(r[c], t);
+                r[c] = LocalConnection::fromStorage(r[c], t, m_fields[c]->name());
             } else if (!r[c].isNull()) {
                 switch (t) {
                 case FieldType::Short:

@@ -61,6 +61,16 @@ public:
     }
 };
 
+// Arithmetic on amounts past the range of the currency type.
+class EOverflow : public VelbranoError
+{
+public:
+    explicit EOverflow(QString message)
+        : VelbranoError(QStringLiteral("EOverflow"), std::move(message))
+    {
+    }
+};
+
 // Values that do not convert (a text that is not a number, a date that does not exist).
 class EConvertError : public VelbranoError
 {

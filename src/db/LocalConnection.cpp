@@ -229,14 +229,20 @@ QVariant LocalConnection::toStorage(const QVariant& v)
     }
 }
 
-QVariant LocalConnection::fromStorage(const QVariant& v, FieldType type)
+QVariant LocalConnection::fromStorage(const QVariant& v, FieldType type, const QString& column)
 {
     if (v.isNull() || !v.isValid())
         return QVariant();
     switch (type) {
     case FieldType::Currency: {
-        const auto c = Currency::fromVariant(v, true);
-        return c ? QVariant::fromValue(*c) : QVariant();
+        const auto c = Currency::fromStoredUnits(v);
+        if (!c)
+            throw EDatabaseError(
+                QStringLiteral("La colonna di importi %1 contiene il valore \"%2\", "
+                               "che non è un importo (il file registra gli importi "
+                               "in decimillesimi interi).")
+                    .arg(column, v.toString()));
+        return QVariant::fromValue(*c);
     }
     case FieldType::Date: {
         QDateTime dt = QDateTime::fromString(v.toString(), kDateFormat);

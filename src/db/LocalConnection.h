@@ -55,9 +55,11 @@ public:
     void attach(DataSet* ds);
     void detach(DataSet* ds);
 
-    // Value conversions between the program's types and the file's storage.
+    // Value conversions between the program's types and the file's storage. A currency column
+    // holds whole ten-thousandths: anything else raises EDatabaseError naming `column`.
     static QVariant toStorage(const QVariant& v);
-    static QVariant fromStorage(const QVariant& v, FieldType type);
+    static QVariant fromStorage(const QVariant& v, FieldType type,
+                                const QString& column = QString());
 
     // True when the file starts like an Access/Jet database of the Windows original.
     static bool isJetFile(const QString& fileName);

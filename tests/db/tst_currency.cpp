@@ -1,4 +1,5 @@
 #include "db/Currency.h"
+#include "db/Errors.h"
 
 #include <QtTest>
 #include <limits>
@@ -205,8 +206,18 @@ private slots:
             << QVariant(QString("125000")) << true << std::optional(units(125000));
         QTest::newRow("decimal text of a server")
             << QVariant(QString("1500.5")) << false << std::optional(units(15005000));
-        QTest::newRow("decimal text with units flag")
-            << QVariant(QString("12.5")) << true << std::optional(units(125000));
+        // A year file's currency column holds whole ten-thousandths; anything else is not an
+        // amount it can hold (never read as euros).
+        QTest::newRow("decimal text in a local column")
+            << QVariant(QString("12.5")) << true << std::optional<Currency>();
+        QTest::newRow("fraction of a REAL in a local column")
+            << QVariant(12.5) << true << std::optional<Currency>();
+        QTest::newRow("whole REAL in a local column")
+            << QVariant(150000.0) << true << std::optional(units(150000));
+        QTest::newRow("REAL beyond the range in a local column")
+            << QVariant(1e19) << true << std::optional<Currency>();
+        QTest::newRow("text that is not a number in a local column")
+            << QVariant(QString("dodici")) << true << std::optional<Currency>();
         QTest::newRow("double") << QVariant(0.1) << false << std::optional(units(1000));
         QTest::newRow("double with binary noise")
             << QVariant(1234567.891) << false << std::optional(units(12345678910));
@@ -244,6 +255,30 @@ private slots:
         sum -= Currency::fromWhole(1);
         QVERIFY(sum.isZero());
         QCOMPARE((-hundred).statement(), QString("-100"));
+    }
+
+    // The two ends of the range print with their sign and digits; arithmetic past them raises
+    // EOverflow instead of wrapping around to the other sign.
+    void limits()
+    {
+        const Currency max = units(std::numeric_limits<qint64>::max());
+        const Currency min = units(std::numeric_limits<qint64>::min());
+        const Currency tiny = units(1);
+        QCOMPARE(max.statement(), QString("922337203685477.5807"));
+        QCOMPARE(min.statement(), QString("-922337203685477.5808"));
+        QCOMPARE(min.display(kItalian), QString("-922.337.203.685.477,58"));
+        QCOMPARE(min.plain(kItalian), QString("-922337203685477,5808"));
+        QCOMPARE((min + max).units(), -1);
+        QCOMPARE((max - max).units(), 0);
+        QVERIFY_THROWS_EXCEPTION(EOverflow, max + tiny);
+        QVERIFY_THROWS_EXCEPTION(EOverflow, min - tiny);
+        QVERIFY_THROWS_EXCEPTION(EOverflow, tiny - min);
+        QVERIFY_THROWS_EXCEPTION(EOverflow, -min);
+        Currency sum = max;
+        QVERIFY_THROWS_EXCEPTION(EOverflow, sum += tiny);
+        QCOMPARE(sum.units(), max.units()); // unchanged by the failed sum
+        QVERIFY_THROWS_EXCEPTION(EOverflow, max.roundedTo(3));
+        QCOMPARE(min.roundedTo(2).units(), std::numeric_limits<qint64>::min() + 8);
     }
 
     void roundedTo_data()

@@ -84,6 +84,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->fieldByName("NoSuchField"));
     }
 
+    // A currency column holds whole ten-thousandths. A value another tool left there as a
+    // fraction or a text is refused, naming the column, instead of being read as euros.
+    void currencyColumnsReadOnlyTenThousandths()
+    {
+        m_conn->execute("UPDATE Dettagli SET Importo = 150000.0 WHERE IdGruppo = 1 AND Progr = 1");
+        auto q = lines(nullptr);
+        q->setSql({"SELECT * FROM Dettagli", "ORDER BY IdGruppo, Progr"});
+        q->open();
+        QCOMPARE(q->fieldByName("Importo").asCurrency(), Currency::fromWhole(15));
+        q->close();
+        m_conn->execute("UPDATE Dettagli SET Importo = 12.5 WHERE IdGruppo = 1 AND Progr = 2");
+        try {
+            q->open();
+            QFAIL("a fraction of a ten-thousandth was read");
+        } catch (const EDatabaseError& e) {
+            QVERIFY2(e.message().contains("Importo"), qPrintable(e.message()));
+        }
+        QVERIFY(!q->isActive());
+    }
+
     void writesOnlyTheBaseTableThroughItsKey()
     {
         auto q = groups();
