@@ -310,11 +310,10 @@ Check check(const QString& database, const QString& kind)
     c.createdTwice =
         TestServer::superScalar(
             database,
+            // Every creditor of the group has an IBAN of its own, so an order detail paying an
+            // IBAN a second time is a line paid twice.
             u ? "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) n FROM "
-                "corval000000.cfdettmandati d JOIN corval000000.cfdettliquidazioni l ON "
-                "l.idliq = d.idliq AND l.numdettliq = d.numdettliq JOIN "
-                "corval000000.cfdettimpegni i ON i.idimp = l.idimp AND i.numdettimp = "
-                "l.numdettimp GROUP BY i.idcreddeb) c WHERE n > 1"
+                "corval000000.cfdettmandati GROUP BY codiban) c WHERE n > 1"
               : "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) n FROM "
                 "corval000000.cfdettreversali d JOIN corval000000.cfdettaccertamenti a ON "
                 "a.idacc = d.idacc AND a.numdettacc = d.numdettacc GROUP BY a.idcreddeb) c "
