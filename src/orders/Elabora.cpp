@@ -5,6 +5,7 @@
 #include "db/Dialogs.h"
 #include "db/Errors.h"
 #include "main/MainModel.h"
+#include "orders/DatiPagamento.h"
 #include "orders/ElaboraStatements.h"
 #include "orders/RecuperoElaborazioni.h"
 
@@ -192,6 +193,8 @@ void Elabora::BitBtn5Click()
                              MsgType::Error, DialogButton::OK);
         return;
     }
+    if (!datiPagamentoAccettati())
+        return;
     if (dialogs().messageDlg(QStringLiteral("Attenzione: si stanno per creare ") + ordini + CR +
                                  gruppo + CR + QStringLiteral("Inizio l'elaborazione?"),
                              MsgType::Confirmation,
@@ -206,6 +209,15 @@ void Elabora::BitBtn5Click()
     } else {
         genera(generaReversali, "generaReversali");
     }
+}
+
+bool Elabora::datiPagamentoAccettati()
+{
+    if (!problemiPagamento)
+        return true;
+    const QList<ProblemaPagamento> problemi = DatiPagamento::verifica(
+        m_dm.acAccess, m_dm.acCorval, m_main.qGruppi.fieldByName(QStringLiteral("Id")).value());
+    return problemi.isEmpty() || problemiPagamento(problemi);
 }
 
 std::unique_ptr<DataSet> Elabora::nuovoQTemp()

@@ -13,6 +13,10 @@
 // What the user is asked goes through dialogs() and the hooks below, so no widget is opened:
 //   scegliCapitolo  the chapter chooser: shown with qFlCop (several rows) and qTotali on the
 //                   line; true for OK with the chosen row current in qFlCop, false for cancel.
+//   problemiPagamento  after the checks passed and before "Inizio l'elaborazione?": the
+//                   payment-data problems of the group (DatiPagamento), shown only when there
+//                   are some, with the question "Continuo lo stesso?"; true to go on, false
+//                   stops with nothing written. Left unset, the payment data are not checked.
 //   attesa          shows (true) or restores (false) the wait cursor around a run.
 //   generaMandati,  the runs; called with a fresh qTemp on the accounting session, freed
 //   generaReversali when they return. generaMandati reads MainModel::DataScadenza.
@@ -23,7 +27,9 @@
 
 #include "db/DataSet.h"
 #include "db/DataSource.h"
+#include "orders/DatiPagamento.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -60,6 +66,7 @@ public:
     DataSet* qTemp() const { return m_qTemp.get(); }
 
     std::function<bool(DataSet& qFlCop, DataSet& qTotali)> scegliCapitolo;
+    std::function<bool(const QList<ProblemaPagamento>&)> problemiPagamento;
     std::function<void(bool busy)> attesa;
     std::function<void(DataSet& qTemp)> generaMandati;
     std::function<void(DataSet& qTemp)> generaReversali;
@@ -77,6 +84,7 @@ private:
     bool verifica(Tipo tipo);
     void verificaRiga(Tipo tipo);
     bool sceltaCapitolo();
+    bool datiPagamentoAccettati();
     void registraFlCop(const QString& flCop);
     void genera(const std::function<void(DataSet&)>& run, const char* what);
     std::unique_ptr<DataSet> nuovoQTemp();

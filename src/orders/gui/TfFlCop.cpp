@@ -2,6 +2,7 @@
 
 #include "db/DataSource.h"
 #include "orders/Elabora.h"
+#include "orders/gui/TfProblemiPagamento.h"
 #include "ui/DBGrid.h"
 #include "ui/DBText.h"
 
@@ -76,6 +77,10 @@ void collegaElaboraGui(Elabora& elabora, QWidget* parent)
     auto* dialog = new TfFlCop(parent);
     elabora.scegliCapitolo = [dialog](DataSet& qFlCop, DataSet& qTotali) {
         return dialog->scegli(qFlCop, qTotali);
+    };
+    auto* problemi = new TfProblemiPagamento(parent);
+    elabora.problemiPagamento = [problemi](const QList<ProblemaPagamento>& elenco) {
+        return problemi->chiedi(elenco);
     };
     elabora.attesa = [](bool busy) {
         if (busy)

@@ -35,6 +35,7 @@ private:
     DataSource* m_dsFlCop;
 };
 
-// Gives the command its user-interface hooks: the chooser (a TfFlCop owned by `parent`) and the
-// wait cursor. The runs' hooks are the program entry's to set.
+// Gives the command its user-interface hooks: the chooser (a TfFlCop owned by `parent`), the
+// list of payment-data problems (a TfProblemiPagamento owned by `parent`) and the wait cursor.
+// The runs' hooks are the program entry's to set.
 void collegaElaboraGui(Elabora& elabora, QWidget* parent);
