@@ -12,6 +12,7 @@
 //
 //   ./bench_checks            (from the build folder; LANG need not be set)
 
+#include "BenchCluster.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
@@ -40,77 +41,11 @@ namespace
 
 constexpr int kLines = 2000;
 constexpr int kRuns = 5;
-const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
 
-[[noreturn]] void die(const QString& why)
-{
-    std::fprintf(stderr, "bench_checks: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-QString run(const QString& program, const QStringList& args, const QStringList& env = {})
-{
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const QString& kv : env)
-        e.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
-    p.setProcessEnvironment(e);
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        die(program + " " + args.join(u' ') + " failed:\n" + p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// A throwaway cluster, or the running one named by the environment.
-struct Cluster {
-    QTemporaryDir dir{QStringLiteral("/tmp/velbrano-bench.XXXXXX")};
-    int port = 0;
-    QString log;
-    QString state;
-    bool own = false;
-
-    void start()
-    {
-        const QString given = qEnvironmentVariable("VELBRANO_PGPORT");
-        if (!given.isEmpty()) {
-            port = given.toInt();
-            log = qEnvironmentVariable("VELBRANO_PGLOG");
-        } else {
-            own = true;
-            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                  QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                                  QFileDevice::ExeGroup);
-            run(kScripts + "/pg-cluster.sh", {"init", dir.path()});
-            for (int i = 0; i < 20 && !port; ++i) {
-                const int p = 20000 + std::rand() % 20000;
-                QProcess s;
-                s.start(kScripts + "/pg-cluster.sh", {"start", dir.path(), QString::number(p)});
-                s.waitForFinished(120000);
-                if (s.exitCode() == 0)
-                    port = p;
-            }
-            if (!port)
-                die("the cluster did not start");
-            log = dir.filePath("server.log");
-        }
-        // TestServer's helpers read the port from a state file.
-        state = QDir::temp().filePath(
-            QStringLiteral("velbrano-bench-%1.env").arg(QCoreApplication::applicationPid()));
-        QFile f(state);
-        f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("PORT=%1\n").arg(port).toUtf8());
-        f.close();
-        qputenv("VELBRANO_TEST_PGSTATE", state.toUtf8());
-        run(kScripts + "/pg-cluster.sh", {"load", QString::number(port), "bench_checks_tpl"});
-    }
-    ~Cluster()
-    {
-        QFile::remove(state);
-        if (own)
-            QProcess::execute(kScripts + "/pg-cluster.sh", {"stop", dir.path()});
-    }
-};
+using bench::Cluster;
+using bench::die;
+using bench::kScripts;
+using bench::run;
 
 // 200 creditors; 40 chapters of 2024 with a fund-covered row for half of them; 500 commitments
 // of 4 details each; cash spent by 300 orders.
@@ -231,7 +166,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     Cluster cluster;
-    cluster.start();
+    cluster.start(QStringLiteral("bench_checks_tpl"));
     const QString db = TestServer::freshDatabase("bench_checks_tpl");
     TestServer::superExec(db, kAccounting);
     const bool logging = !cluster.log.isEmpty();

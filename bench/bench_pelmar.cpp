@@ -13,6 +13,7 @@
 //
 //   ./bench_pelmar            (from the build folder)
 
+#include "BenchCluster.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
@@ -38,74 +39,11 @@ namespace
 constexpr int kEmployees = 2000;
 constexpr int kYearLines = 5000;
 constexpr int kRuns = 5;
-const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
 
-[[noreturn]] void die(const QString& why)
-{
-    std::fprintf(stderr, "bench_pelmar: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-QString run(const QString& program, const QStringList& args, const QStringList& env = {})
-{
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const QString& kv : env)
-        e.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
-    p.setProcessEnvironment(e);
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        die(program + " " + args.join(u' ') + " failed:\n" + p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// A throwaway cluster, or the running one named by the environment.
-struct Cluster {
-    QTemporaryDir dir{QStringLiteral("/tmp/velbrano-bench.XXXXXX")};
-    int port = 0;
-    QString state;
-    bool own = false;
-
-    void start()
-    {
-        const QString given = qEnvironmentVariable("VELBRANO_PGPORT");
-        if (!given.isEmpty()) {
-            port = given.toInt();
-        } else {
-            own = true;
-            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                  QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                                  QFileDevice::ExeGroup);
-            run(kScripts + "/pg-cluster.sh", {"init", dir.path()});
-            for (int i = 0; i < 20 && !port; ++i) {
-                const int p = 20000 + std::rand() % 20000;
-                QProcess s;
-                s.start(kScripts + "/pg-cluster.sh", {"start", dir.path(), QString::number(p)});
-                s.waitForFinished(120000);
-                if (s.exitCode() == 0)
-                    port = p;
-            }
-            if (!port)
-                die("the cluster did not start");
-        }
-        // TestServer's helpers read the port from a state file.
-        state = QDir::temp().filePath(
-            QStringLiteral("velbrano-bench-%1.env").arg(QCoreApplication::applicationPid()));
-        QFile f(state);
-        f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("PORT=%1\n").arg(port).toUtf8());
-        f.close();
-        qputenv("VELBRANO_TEST_PGSTATE", state.toUtf8());
-        run(kScripts + "/pg-cluster.sh", {"load", QString::number(port), "bench_pelmar_tpl"});
-    }
-    ~Cluster()
-    {
-        QFile::remove(state);
-        if (own)
-            QProcess::execute(kScripts + "/pg-cluster.sh", {"stop", dir.path()});
-    }
-};
+using bench::Cluster;
+using bench::die;
+using bench::kScripts;
+using bench::run;
 
 // Payroll run 10 of 2024 for 2,000 employees (relationship k, employee number 10000 + k): 20 cost
 // centres (a second assignment for every tenth relationship), CPDEL and TFS for everybody, the
@@ -219,7 +157,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Cluster cluster;
-    cluster.start();
+    cluster.start(QStringLiteral("bench_pelmar_tpl"));
     const QString db = TestServer::freshDatabase("bench_pelmar_tpl");
     TestServer::superExec(db, kPayroll);
 

@@ -13,6 +13,7 @@
 //
 //   ./bench_ricalcolo         (from the build folder; LANG need not be set)
 
+#include "BenchCluster.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
@@ -42,72 +43,11 @@ constexpr int kLinesPerGroup = 250;
 constexpr int kLines = kGroups * kLinesPerGroup;
 constexpr int kChapters = 250;
 constexpr int kRuns = 5;
-const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
 
-[[noreturn]] void die(const QString& why)
-{
-    std::fprintf(stderr, "bench_ricalcolo: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-void run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        die(program + " " + args.join(u' ') + " failed:\n" + p.readAllStandardError());
-}
-
-// A throwaway cluster, or the running one named by the environment.
-struct Cluster {
-    QTemporaryDir dir{QStringLiteral("/tmp/velbrano-bench.XXXXXX")};
-    int port = 0;
-    QString log;
-    QString state;
-    bool own = false;
-
-    void start()
-    {
-        const QString given = qEnvironmentVariable("VELBRANO_PGPORT");
-        if (!given.isEmpty()) {
-            port = given.toInt();
-            log = qEnvironmentVariable("VELBRANO_PGLOG");
-        } else {
-            own = true;
-            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                  QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                                  QFileDevice::ExeGroup);
-            run(kScripts + "/pg-cluster.sh", {"init", dir.path()});
-            for (int i = 0; i < 20 && !port; ++i) {
-                const int p = 20000 + std::rand() % 20000;
-                QProcess s;
-                s.start(kScripts + "/pg-cluster.sh", {"start", dir.path(), QString::number(p)});
-                s.waitForFinished(120000);
-                if (s.exitCode() == 0)
-                    port = p;
-            }
-            if (!port)
-                die("the cluster did not start");
-            log = dir.filePath("server.log");
-        }
-        // TestServer's helpers read the port from a state file.
-        state = QDir::temp().filePath(
-            QStringLiteral("velbrano-bench-%1.env").arg(QCoreApplication::applicationPid()));
-        QFile f(state);
-        f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("PORT=%1\n").arg(port).toUtf8());
-        f.close();
-        qputenv("VELBRANO_TEST_PGSTATE", state.toUtf8());
-        run(kScripts + "/pg-cluster.sh", {"load", QString::number(port), "bench_ricalcolo_tpl"});
-    }
-    ~Cluster()
-    {
-        QFile::remove(state);
-        if (own)
-            QProcess::execute(kScripts + "/pg-cluster.sh", {"stop", dir.path()});
-    }
-};
+using bench::Cluster;
+using bench::die;
+using bench::kScripts;
+using bench::run;
 
 // Chapters 1..250 of 2024 (expense, 1000 + 10 g / 1, budget code 1010203), chapter g
 // fund-covered when g is a multiple of 10; the same numbers in 2023 as decoys.
@@ -183,7 +123,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     Cluster cluster;
-    cluster.start();
+    cluster.start(QStringLiteral("bench_ricalcolo_tpl"));
     const QString db = TestServer::freshDatabase("bench_ricalcolo_tpl");
     TestServer::superExec(db, kAccounting);
     const bool logging = !cluster.log.isEmpty();
