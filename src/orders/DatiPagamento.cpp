@@ -6,8 +6,8 @@
 #include "orders/Iban.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <QSet>
+#include <QSqlQuery>
 
 namespace
 {

@@ -55,8 +55,8 @@ QChar Iban::cin(const QString& abi, const QString& cab, const QString& conto)
 {
     // Characters in odd places (first, third, ...) weigh by this table, digits 0-9 as the
     // letters A-J; characters in even places weigh their own value (digits 0-9, letters 0-25).
-    static const int dispari[26] = {1,  0,  5,  7,  9,  13, 15, 17, 19, 21, 2,  4,  18,
-                                    20, 11, 3,  6,  8,  12, 14, 16, 10, 22, 25, 24, 23};
+    static const int dispari[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                                    20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
     const QString s = normalizzato(abi + cab + conto);
     if (s.size() != 22 || !tutte(s, alfanumerico))
         return QChar();
@@ -89,7 +89,8 @@ QString Iban::erroreStrutturaItaliana(const QString& iban)
         return QStringLiteral("il conto contiene caratteri non ammessi");
     const QChar atteso = cin(s.mid(5, 5), s.mid(10, 5), s.mid(15));
     if (atteso != s[4])
-        return QStringLiteral("il CIN ") + s[4] + QStringLiteral(" non corrisponde ad ABI, CAB e conto (atteso ") +
-               atteso + QStringLiteral(")");
+        return QStringLiteral("il CIN ") + s[4] +
+               QStringLiteral(" non corrisponde ad ABI, CAB e conto (atteso ") + atteso +
+               QStringLiteral(")");
     return {};
 }

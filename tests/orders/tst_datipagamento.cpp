@@ -31,10 +31,18 @@ INSERT INTO cfanagrcredtipipag VALUES
 
 QVariantMap riga(int creditore, const QString& nome, const QString& importo, QVariant idCap = 101)
 {
-    return {{"IdCredDeb", creditore}, {"RagSoc", nome},          {"Importo", importo},
-            {"IdCap", idCap},         {"Cap", 1310},             {"Art", 1},
-            {"Intervento", "1010203"}, {"AnnoImp", 2024},        {"ImpAcc", 5},
-            {"UEB118", "0102103"},    {"Descrizione", "Energia"}, {"Siope", 1312}};
+    return {{"IdCredDeb", creditore},
+            {"RagSoc", nome},
+            {"Importo", importo},
+            {"IdCap", idCap},
+            {"Cap", 1310},
+            {"Art", 1},
+            {"Intervento", "1010203"},
+            {"AnnoImp", 2024},
+            {"ImpAcc", 5},
+            {"UEB118", "0102103"},
+            {"Descrizione", "Energia"},
+            {"Siope", 1312}};
 }
 } // namespace
 
@@ -82,20 +90,20 @@ private slots:
         // For Italian codes: a part of the structure error, empty when the structure is right.
         QTest::addColumn<QString>("struttura");
         QTest::newRow("Italian") << "IT60X0542811101000000123456" << true << "";
-        QTest::newRow("Italian, in groups of four") << "IT60 X054 2811 1010 0000 0123 456" << true
-                                                     << "";
+        QTest::newRow("Italian, in groups of four")
+            << "IT60 X054 2811 1010 0000 0123 456" << true << "";
         QTest::newRow("Italian, small letters") << "it60x0542811101000000123456" << true << "";
         QTest::newRow("Italian, another bank") << "IT39U0306909606100000000012" << true << "";
-        QTest::newRow("Italian, check digits changed") << "IT61X0542811101000000123456" << false
-                                                        << "";
-        QTest::newRow("Italian, two digits swapped") << "IT60X0542811101000000124356" << false
-                                                      << "il CIN";
-        QTest::newRow("Italian, wrong CIN") << "IT65A0542811101000000123456" << true
-                                            << "il CIN A non corrisponde";
-        QTest::newRow("Italian, 26 characters") << "IT90X054281110100000012345" << true
-                                                << "27 caratteri";
-        QTest::newRow("Italian, letter in ABI") << "IT60X05A2811101000000123456" << false
-                                                << "l'ABI";
+        QTest::newRow("Italian, check digits changed")
+            << "IT61X0542811101000000123456" << false << "";
+        QTest::newRow("Italian, two digits swapped")
+            << "IT60X0542811101000000124356" << false << "il CIN";
+        QTest::newRow("Italian, wrong CIN")
+            << "IT65A0542811101000000123456" << true << "il CIN A non corrisponde";
+        QTest::newRow("Italian, 26 characters")
+            << "IT90X054281110100000012345" << true << "27 caratteri";
+        QTest::newRow("Italian, letter in ABI")
+            << "IT60X05A2811101000000123456" << false << "l'ABI";
         QTest::newRow("Italian, both wrong") << "IT11Y0542811101000000999999" << false << "il CIN";
         QTest::newRow("German") << "DE89370400440532013000" << true << "-";
         QTest::newRow("British") << "GB29NWBK60161331926819" << true << "-";
@@ -145,7 +153,8 @@ private slots:
             "1|VERDI IDRAULICA (41)|10|nessuna modalità di pagamento predefinita",
             "2|SENZA BANCA SRL (50)|10|la modalità di pagamento BONIFICO BANCARIO richiede le "
             "coordinate bancarie, che mancano",
-            "3|CIFRE ERRATE SNC (51)|10|IBAN IT61X0542811101000000123456: cifre di controllo errate",
+            "3|CIFRE ERRATE SNC (51)|10|IBAN IT61X0542811101000000123456: cifre di controllo "
+            "errate",
             "4|CONTO DIVERSO (52)|10|IBAN IT39U0306909606100000000012: conto registrato a parte "
             "(100000000099) diverso da quello dell'IBAN (100000000012)",
             "5|CIN ERRATO (53)|10|IBAN IT65A0542811101000000123456: il CIN A non corrisponde ad "

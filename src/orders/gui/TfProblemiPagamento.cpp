@@ -20,7 +20,8 @@ TfProblemiPagamento::TfProblemiPagamento(QWidget* parent) : QDialog(parent)
 
     tabella = new QTableWidget(0, 4, this);
     tabella->setObjectName(QStringLiteral("tabella"));
-    tabella->setHorizontalHeaderLabels({QStringLiteral("Riga"), QStringLiteral("Creditore/Debitore"),
+    tabella->setHorizontalHeaderLabels({QStringLiteral("Riga"),
+                                        QStringLiteral("Creditore/Debitore"),
                                         QStringLiteral("Importo"), QStringLiteral("Problema")});
     tabella->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabella->setSelectionBehavior(QAbstractItemView::SelectRows);
