@@ -11,6 +11,7 @@
 //
 //   ./bench_lookups            (from the build folder; offscreen is chosen by itself)
 
+#include "BenchCluster.h"
 #include "TestServer.h"
 #include "app/TdTabelle.h"
 #include "db/Session.h"
@@ -35,67 +36,19 @@ namespace
 {
 
 constexpr int kSubjects = 100000;
-const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
 
-[[noreturn]] void die(const QString& why)
-{
-    std::fprintf(stderr, "bench_lookups: %s\n", qPrintable(why));
-    std::exit(1);
-}
+using bench::die;
 
-void run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        die(program + " " + args.join(u' ') + " failed:\n" + p.readAllStandardError());
-}
-
-// A throwaway cluster, or the running one named by the environment.
-struct Cluster {
-    QTemporaryDir dir{QStringLiteral("/tmp/velbrano-bench.XXXXXX")};
-    int port = 0;
-    QString state;
+// The shared cluster, with the bench's own template and copy, which are dropped again from a
+// running cluster so that it is left as it was found.
+struct Cluster : bench::Cluster {
     QString db; // the bench's own copy of the template
     QString tpl = QStringLiteral("bench_lookups_%1").arg(QCoreApplication::applicationPid());
-    bool own = false;
 
-    void start()
-    {
-        const QString given = qEnvironmentVariable("VELBRANO_PGPORT");
-        if (!given.isEmpty()) {
-            port = given.toInt();
-        } else {
-            own = true;
-            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                  QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                                  QFileDevice::ExeGroup);
-            run(kScripts + "/pg-cluster.sh", {"init", dir.path()});
-            for (int i = 0; i < 20 && !port; ++i) {
-                const int p = 20000 + std::rand() % 20000;
-                QProcess s;
-                s.start(kScripts + "/pg-cluster.sh", {"start", dir.path(), QString::number(p)});
-                s.waitForFinished(120000);
-                if (s.exitCode() == 0)
-                    port = p;
-            }
-            if (!port)
-                die("the cluster did not start");
-        }
-        state = QDir::temp().filePath(
-            QStringLiteral("velbrano-bench-%1.env").arg(QCoreApplication::applicationPid()));
-        QFile f(state);
-        if (!f.open(QIODevice::WriteOnly))
-            die("cannot write " + state);
-        f.write(QStringLiteral("PORT=%1\n").arg(port).toUtf8());
-        f.close();
-        qputenv("VELBRANO_TEST_PGSTATE", state.toUtf8());
-        run(kScripts + "/pg-cluster.sh", {"load", QString::number(port), tpl});
-    }
+    void start() { bench::Cluster::start(tpl); }
     ~Cluster()
     {
-        if (!own) { // the running cluster is left as it was found
+        if (!own) {
             TestServer::superExec(
                 QStringLiteral("postgres"),
                 QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
@@ -103,9 +56,6 @@ struct Cluster {
                 QStringLiteral("postgres"),
                 QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(tpl));
         }
-        QFile::remove(state);
-        if (own)
-            QProcess::execute(kScripts + "/pg-cluster.sh", {"stop", dir.path()});
     }
 };
 
