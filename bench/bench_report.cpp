@@ -12,7 +12,7 @@
 #include "YearFiles.h"
 #include "db/DataSet.h"
 #include "db/LocalConnection.h"
-#include "main/QReport.h"
+#include "main/GroupLinesQuery.h"
 #include "report/GroupSummary.h"
 #include "report/GroupSummaryReport.h"
 #include "report/ReportPainter.h"
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     const QString vrp = dir.filePath(QStringLiteral("report.vrp"));
     for (int group : {1, 2}) {
-        auto q = QReport::create(&c);
+        auto q = GroupLinesQuery::create(&c);
         q->setParam(QStringLiteral("Id"), group);
         QList<double> open, layout, write, save, load, whole;
         PreparedReport rep;

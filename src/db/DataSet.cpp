@@ -346,17 +346,11 @@ void DataSet::refresh()
     if (!m_keyFields.isEmpty() && m_cur >= 0)
         for (const QString& k : m_keyFields)
             key << fieldByName(k).value();
-    disableControls();
-    try {
-        close();
-        open();
-        if (key.isEmpty() || !locate(m_keyFields, key))
-            setRecNo(qMin(pos, recordCount()));
-    } catch (...) {
-        enableControls();
-        throw;
-    }
-    enableControls();
+    ControlsDisabled held(*this);
+    close();
+    open();
+    if (key.isEmpty() || !locate(m_keyFields, key))
+        setRecNo(qMin(pos, recordCount()));
 }
 
 // ---------------------------------------------------------------- navigation

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -179,4 +180,33 @@ private:
     int m_disableCount = 0;
     bool m_pendingMasterChange = false;
     bool m_pendingLayout = false;
+};
+
+// Holds a data set's controls back for a scope and lets them refresh once when it ends, however
+// it ends. Guards nest: the controls refresh when the outermost one ends. When the scope ends by
+// an error, a failure of the refresh itself is swallowed so that the first error is reported.
+class ControlsDisabled
+{
+public:
+    explicit ControlsDisabled(DataSet& ds) : m_ds(ds), m_errors(std::uncaught_exceptions())
+    {
+        m_ds.disableControls();
+    }
+    ~ControlsDisabled() noexcept(false)
+    {
+        if (std::uncaught_exceptions() > m_errors) {
+            try {
+                m_ds.enableControls();
+            } catch (...) {
+            }
+        } else {
+            m_ds.enableControls();
+        }
+    }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    DataSet& m_ds;
+    int m_errors;
 };

@@ -44,6 +44,10 @@ public:
     void rollback() override;
     bool inTransaction() const { return m_inTransaction; }
 
+protected:
+    bool explicitTransactionOpen() const override { return m_inTransaction; }
+
+public:
     // Columns of a table with their types, in table order (empty when the table is missing).
     QList<QPair<QString, ColumnType>> columns(const QString& table);
     // The type of a column; false when the table or the column does not exist.

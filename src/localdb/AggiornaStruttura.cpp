@@ -4,8 +4,6 @@
 #include "db/LocalConnection.h"
 #include "localdb/TableRebuild.h"
 
-#include <optional>
-
 namespace
 {
 
@@ -141,14 +139,11 @@ void AggiornaStruttura::runStep(int step)
     } catch (const std::exception&) {
         // Any failure of the probe leads to the changes; their own errors are the ones reported.
     }
-    std::optional<TransactionGuard> guard;
-    if (!m_acAccess.inTransaction())
-        guard.emplace(m_acAccess);
+    TransactionGuard guard(m_acAccess);
     for (const QStringList& statement : s.changes)
         if (!columnPresent(statement))
             execute(statement);
-    if (guard)
-        guard->commit();
+    guard.commit();
     m_stepsApplied << step;
 }
 

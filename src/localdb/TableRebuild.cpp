@@ -5,7 +5,6 @@
 #include "db/SqlText.h"
 
 #include <QSqlQuery>
-#include <optional>
 
 namespace
 {
@@ -336,9 +335,7 @@ bool TableRebuild::dropColumnDefault(LocalConnection& c, const QString& table,
         columnList << SqlText::quotedIdentifier(col.name);
     const QString columns = columnList.join(QStringLiteral(", "));
 
-    std::optional<TransactionGuard> guard;
-    if (!c.inTransaction())
-        guard.emplace(c);
+    TransactionGuard guard(c);
     c.execute(renamed(definition, copy));
     c.execute(
         QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
@@ -363,7 +360,6 @@ bool TableRebuild::dropColumnDefault(LocalConnection& c, const QString& table,
         c.raise(QStringLiteral("Ricostruzione della tabella %1 non riuscita: la struttura o i dati "
                                "sono cambiati oltre il valore predefinito del campo %2.")
                     .arg(tableName, column));
-    if (guard)
-        guard->commit();
+    guard.commit();
     return true;
 }

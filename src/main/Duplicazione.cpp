@@ -3,6 +3,7 @@
 #include "app/TdTabelle.h"
 #include "db/Dialogs.h"
 #include "db/Errors.h"
+#include "db/Finally.h"
 #include "main/MainModel.h"
 #include "payroll/Manutenzione.h"
 
@@ -19,25 +20,6 @@ QString yearFile(const QString& year)
 {
     return QStringLiteral("db") + year + QStringLiteral(".mdb");
 }
-
-// Runs `f` when the scope ends, however it ends.
-template <typename F> class Finally
-{
-public:
-    explicit Finally(F f) : m_f(std::move(f)) {}
-    ~Finally()
-    {
-        try {
-            m_f();
-        } catch (...) {
-        }
-    }
-    Finally(const Finally&) = delete;
-    Finally& operator=(const Finally&) = delete;
-
-private:
-    F m_f;
-};
 
 // Copies `source` over `target` through a temporary file beside the target, renamed over it
 // only when the copy is complete: the target is either the old file or the whole copy. False

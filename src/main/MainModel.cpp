@@ -4,7 +4,7 @@
 #include "db/Dialogs.h"
 #include "db/Errors.h"
 #include "localdb/AggiornaStruttura.h"
-#include "main/QReport.h"
+#include "main/GroupLinesQuery.h"
 #include "orders/RecuperoElaborazioni.h"
 
 #include <QFile>
@@ -42,7 +42,7 @@ MainModel::MainModel(TdTabelle& dmodule, QObject* parent)
 {
     setupGruppi();
     setupDettagli();
-    QReport::setUp(qReport);
+    GroupLinesQuery::setUp(qReport);
     qReport.setMaster(&qGruppi);
 }
 
@@ -188,7 +188,7 @@ void MainModel::richiediAnnoConfermato() const
     throw EAbort();
 }
 
-QString MainModel::ConfermaAnno(const QString& shownYear)
+QString MainModel::confirmYear(const QString& shownYear)
 {
     QString shown = shownYear;
     const QString file = yearFile(shownYear);
@@ -239,16 +239,10 @@ void MainModel::rileggiGruppi()
 {
     const QVariant id =
         qGruppi.isActive() ? qGruppi.fieldByName(QStringLiteral("Id")).value() : QVariant();
-    qGruppi.disableControls();
-    try {
-        qGruppi.requery();
-        if (!id.isNull())
-            qGruppi.locate(QStringLiteral("Id"), id);
-    } catch (...) {
-        qGruppi.enableControls();
-        throw;
-    }
-    qGruppi.enableControls();
+    ControlsDisabled held(qGruppi);
+    qGruppi.requery();
+    if (!id.isNull())
+        qGruppi.locate(QStringLiteral("Id"), id);
 }
 
 // ---------------------------------------------------------------- rules on groups and lines

@@ -37,7 +37,7 @@ public:
     void LeggiVersione();
     Commands AbilitaComandi() const;
     // Confirms the year shown (Conferma...). Returns the text the year field must show after.
-    QString ConfermaAnno(const QString& shownYear);
+    QString confirmYear(const QString& shownYear);
     // Re-reads the group list and returns to the group with the same Id, the grids frozen
     // meanwhile (after the editor, the payroll update, a run).
     void rileggiGruppi();

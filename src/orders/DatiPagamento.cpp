@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DataSet.h"
-#include "main/QReport.h"
+#include "main/GroupLinesQuery.h"
 #include "orders/Iban.h"
 
 #include <QHash>
@@ -109,7 +109,7 @@ QString DatiPagamento::domanda()
 QList<ProblemaPagamento> DatiPagamento::verifica(Connection& locale, Connection& contabilita,
                                                  const QVariant& idGruppo)
 {
-    std::unique_ptr<DataSet> righe = QReport::create(&locale);
+    std::unique_ptr<DataSet> righe = GroupLinesQuery::create(&locale);
     righe->setParam(QStringLiteral("Id"), idGruppo);
     righe->open();
 

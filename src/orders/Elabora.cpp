@@ -4,6 +4,7 @@
 #include "db/Clock.h"
 #include "db/Dialogs.h"
 #include "db/Errors.h"
+#include "db/Finally.h"
 #include "main/MainModel.h"
 #include "orders/DatiPagamento.h"
 #include "orders/ElaboraStatements.h"
@@ -15,25 +16,6 @@
 namespace
 {
 const QString CR = QStringLiteral("\r");
-
-// Runs `f` when the scope ends, however it ends.
-template <typename F> class Finally
-{
-public:
-    explicit Finally(F f) : m_f(std::move(f)) {}
-    ~Finally()
-    {
-        try {
-            m_f();
-        } catch (...) {
-        }
-    }
-    Finally(const Finally&) = delete;
-    Finally& operator=(const Finally&) = delete;
-
-private:
-    F m_f;
-};
 
 // A text parameter for the accounting server: an empty text is null there, as on the
 // authority's server, where the empty string is the null value.
@@ -167,15 +149,11 @@ void Elabora::BitBtn5Click()
     // the refreshed row of the same group.
     const QVariant id = g.fieldByName(QStringLiteral("Id")).value();
     bool trovato = false;
-    g.disableControls();
-    try {
+    {
+        ControlsDisabled held(g);
         g.requery();
         trovato = g.locate(QStringLiteral("Id"), id);
-    } catch (...) {
-        g.enableControls();
-        throw;
     }
-    g.enableControls();
     if (!trovato)
         return; // the group is gone: there is nothing to process
 

@@ -3,7 +3,7 @@
 #include "app/TdTabelle.h"
 #include "db/DataSet.h"
 #include "main/MainModel.h"
-#include "orders/QCredDeb.h"
+#include "orders/CreditorQuery.h"
 
 void GeneraMandati(MainModel& fMain, TdTabelle& dm, DataSet& qTemp)
 {
@@ -22,7 +22,7 @@ QString RunMandati::testoAnnullata() const
 
 std::unique_ptr<DataSet> RunMandati::creaCredDeb()
 {
-    return QCredDeb::create(qTemp.connection(), false, *qReport, Anno);
+    return CreditorQuery::create(qTemp.connection(), false, *qReport, Anno);
 }
 
 void RunMandati::leggiContatori()

@@ -3,7 +3,7 @@
 #include "app/TdTabelle.h"
 #include "db/DataSet.h"
 #include "main/MainModel.h"
-#include "orders/QCredDeb.h"
+#include "orders/CreditorQuery.h"
 
 void GeneraReversali(MainModel& fMain, TdTabelle& dm, DataSet& qTemp)
 {
@@ -22,7 +22,7 @@ QString RunReversali::testoAnnullata() const
 
 std::unique_ptr<DataSet> RunReversali::creaCredDeb()
 {
-    return QCredDeb::create(qTemp.connection(), true, *qReport, Anno);
+    return CreditorQuery::create(qTemp.connection(), true, *qReport, Anno);
 }
 
 void RunReversali::leggiContatori()

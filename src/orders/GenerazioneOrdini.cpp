@@ -8,7 +8,7 @@
 #include "db/Errors.h"
 #include "db/SqlText.h"
 #include "main/MainModel.h"
-#include "main/QReport.h"
+#include "main/GroupLinesQuery.h"
 #include "orders/RecuperoElaborazioni.h"
 
 #include <QRegularExpression>
@@ -232,7 +232,7 @@ void GenerazioneOrdini::esegui()
     int processed = 0;
     try {
         dm.acAccess.beginTransaction();
-        qReport = QReport::create(&dm.acAccess);
+        qReport = GroupLinesQuery::create(&dm.acAccess);
         qReport->setParam(QStringLiteral("Id"),
                           fMain.qGruppi.fieldByName(QStringLiteral("Id")).value());
         qReport->close();

@@ -3,6 +3,7 @@
 #include "app/TdTabelle.h"
 #include "db/Dialogs.h"
 #include "db/Errors.h"
+#include "db/Finally.h"
 #include "db/TextFile.h"
 #include "main/MainModel.h"
 
@@ -22,25 +23,6 @@ const char* kLatoCapitolo =
 
 // Lines saved in one local transaction at most (a batch is also committed before any box).
 constexpr int kRigheLotto = 2000;
-
-// Runs `f` when the scope ends, however it ends.
-template <typename F> class Finally
-{
-public:
-    explicit Finally(F f) : m_f(std::move(f)) {}
-    ~Finally()
-    {
-        try {
-            m_f();
-        } catch (...) {
-        }
-    }
-    Finally(const Finally&) = delete;
-    Finally& operator=(const Finally&) = delete;
-
-private:
-    F m_f;
-};
 
 // A number of the chapter key: the value as a whole number, none for an empty value or a text
 // that is not a number (such a line matches no chapter).

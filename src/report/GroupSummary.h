@@ -1,7 +1,7 @@
 #pragma once
 // Entry points of the group summary report for the main window and for batch use.
 //
-// `qReport` is the main window's line query (main/QReport), opened on the current group; it is
+// `qReport` is the main window's line query (main/GroupLinesQuery), opened on the current group; it is
 // opened here when closed and left open, on its record (the main window closes it after).
 // Errors of the data set propagate (no report is shown); errors of printing, export and report
 // files inside the preview are shown there.

@@ -2,7 +2,7 @@
 
 #include "db/Currency.h"
 #include "db/DataSet.h"
-#include "main/QReport.h"
+#include "main/GroupLinesQuery.h"
 
 #include <array>
 
@@ -270,7 +270,7 @@ QString GroupSummaryReport::title(const QString& nomeGruppo, const QString& ogge
 PreparedReport GroupSummaryReport::build(DataSet& qReport)
 {
     qReport.open();
-    const QReport::GroupNames names = QReport::groupNames(qReport);
+    const GroupLinesQuery::GroupNames names = GroupLinesQuery::groupNames(qReport);
     const QString heading = title(names.nome, names.descrizione);
 
     Builder b;
@@ -278,8 +278,8 @@ PreparedReport GroupSummaryReport::build(DataSet& qReport)
     b.engine.setColumnHeader(columnHeader());
 
     const int position = qReport.recNo();
-    qReport.disableControls();
-    try {
+    {
+        ControlsDisabled held(qReport);
         std::array<QString, 4> previous;
         bool any = false;
         for (qReport.first(); !qReport.eof(); qReport.next()) {
@@ -306,11 +306,7 @@ PreparedReport GroupSummaryReport::build(DataSet& qReport)
             b.closeLevels(BudgetCode);
         if (position > 0)
             qReport.setRecNo(position);
-    } catch (...) {
-        qReport.enableControls();
-        throw;
     }
-    qReport.enableControls();
     b.engine.addBand(summary(b.total()));
     return b.engine.finish(heading);
 }

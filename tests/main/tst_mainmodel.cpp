@@ -144,7 +144,7 @@ private slots:
         QFile::remove("db2031.mdb");
         ScriptedDialogs d;
         d.expectMessage(Contains("2031 non ancora generato"), DialogResult::No);
-        QCOMPARE(m_main->ConfermaAnno("2031"), QString("2017"));
+        QCOMPARE(m_main->confirmYear("2031"), QString("2017"));
         VERIFY_DIALOGS(d);
         QCOMPARE(m_main->Anno, QString("2017"));
         QVERIFY(m_main->title().endsWith("2017."));

@@ -7,7 +7,7 @@
 #include "db/Currency.h"
 #include "db/DataSet.h"
 #include "db/LocalConnection.h"
-#include "main/QReport.h"
+#include "main/GroupLinesQuery.h"
 
 #include <QProcess>
 #include <QRectF>
@@ -83,7 +83,7 @@ inline void addLine(LocalConnection& c, int group, const Line& l)
 // The line query, opened on `group`.
 inline std::unique_ptr<DataSet> openReport(LocalConnection& c, int group)
 {
-    auto q = QReport::create(&c);
+    auto q = GroupLinesQuery::create(&c);
     q->setParam(QStringLiteral("Id"), group);
     q->open();
     return q;

@@ -6,7 +6,7 @@
 #include "TestServer.h"
 #include "db/Errors.h"
 #include "db/Session.h"
-#include "orders/QCredDeb.h"
+#include "orders/CreditorQuery.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -124,7 +124,7 @@ inline QString insert(const QString& head, const QStringList& values)
 // program sends it.
 inline QString qCredDeb(bool revenue)
 {
-    return lines(QCredDeb::sqlLines(revenue));
+    return lines(CreditorQuery::sqlLines(revenue));
 }
 
 // The accounting fixture, year 2024 (a few rows of 2023 for residues), run as superuser.

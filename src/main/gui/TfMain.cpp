@@ -218,7 +218,7 @@ void TfMain::Splitter1Moved()
 
 void TfMain::Button1Click()
 {
-    const QString shown = m_model.ConfermaAnno(Edit1->text());
+    const QString shown = m_model.confirmYear(Edit1->text());
     AbilitaComandi();
     UpDown1->setPosition(shown.toInt());
     Edit1Change();
@@ -301,20 +301,11 @@ void TfMain::BitBtn7Click()
     if (!showImporta)
         return;
     m_model.richiediAnnoConfermato();
-    const QVariant id = m_model.qGruppi.isActive()
-                            ? m_model.qGruppi.fieldByName(QStringLiteral("Id")).value()
-                            : QVariant();
-    m_model.qGruppi.disableControls();
-    try {
+    {
+        ControlsDisabled held(m_model.qGruppi);
         showImporta();
-        m_model.qGruppi.requery();
-        if (!id.isNull())
-            m_model.qGruppi.locate(QStringLiteral("Id"), id);
-    } catch (...) {
-        m_model.qGruppi.enableControls();
-        throw;
+        m_model.rileggiGruppi();
     }
-    m_model.qGruppi.enableControls();
     if (m_model.qDettagli.isActive())
         m_model.qDettagli.refresh();
 }

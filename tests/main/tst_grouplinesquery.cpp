@@ -4,12 +4,12 @@
 #include "db/Currency.h"
 #include "db/DataSet.h"
 #include "db/LocalConnection.h"
-#include "main/QReport.h"
+#include "main/GroupLinesQuery.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestQReport : public QObject
+class TestGroupLinesQuery : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -35,7 +35,7 @@ class TestQReport : public QObject
 
     std::unique_ptr<DataSet> open(int group)
     {
-        auto q = QReport::create(m_conn.get());
+        auto q = GroupLinesQuery::create(m_conn.get());
         q->setParam(QStringLiteral("Id"), group);
         q->open();
         return q;
@@ -123,7 +123,7 @@ private slots:
         QFETCH(QString, nome);
         QFETCH(QString, descrizione);
         auto q = open(group);
-        const QReport::GroupNames names = QReport::groupNames(*q);
+        const GroupLinesQuery::GroupNames names = GroupLinesQuery::groupNames(*q);
         QCOMPARE(names.nome, nome);
         QCOMPARE(names.descrizione, descrizione);
     }
@@ -133,7 +133,7 @@ private slots:
         DataSet groups(QStringLiteral("qGruppi"), m_conn.get());
         groups.setSql({"SELECT Id, Nome FROM Gruppi ORDER BY Id"});
         groups.open();
-        auto q = QReport::create(m_conn.get());
+        auto q = GroupLinesQuery::create(m_conn.get());
         q->setMaster(&groups);
         QVERIFY(groups.locate("Id", 2));
         q->open();
@@ -142,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQReport)
-#include "tst_qreport.moc"
+QTEST_MAIN(TestGroupLinesQuery)
+#include "tst_grouplinesquery.moc"

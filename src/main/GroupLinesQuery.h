@@ -15,7 +15,7 @@
 class Connection;
 class DataSet;
 
-class QReport
+class GroupLinesQuery
 {
 public:
     // The SQL lines in order, in the form the year file's engine runs.

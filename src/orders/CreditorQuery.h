@@ -16,7 +16,7 @@
 class Connection;
 class DataSet;
 
-namespace QCredDeb
+namespace CreditorQuery
 {
 // The SQL lines of qCredDeb (entrate false) or qCredDebE (entrate true).
 const QStringList& sqlLines(bool entrate);
@@ -26,4 +26,4 @@ std::unique_ptr<DataSet> create(Connection* connection, bool entrate, DataSet& l
                                 const QString& anno);
 // The before-open handler itself.
 void qCredDebBeforeOpen(DataSet& query, DataSet& line, const QString& anno);
-} // namespace QCredDeb
+} // namespace CreditorQuery

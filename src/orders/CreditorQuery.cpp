@@ -1,4 +1,4 @@
-#include "orders/QCredDeb.h"
+#include "orders/CreditorQuery.h"
 
 #include "db/DataSet.h"
 
@@ -54,14 +54,14 @@ qint64 integer(DataSet& line, const char* name)
 }
 } // namespace
 
-const QStringList& QCredDeb::sqlLines(bool entrate)
+const QStringList& CreditorQuery::sqlLines(bool entrate)
 {
     static const QStringList uscite = buildLines(false);
     static const QStringList entrateLines = buildLines(true);
     return entrate ? entrateLines : uscite;
 }
 
-void QCredDeb::qCredDebBeforeOpen(DataSet& query, DataSet& line, const QString& anno)
+void CreditorQuery::qCredDebBeforeOpen(DataSet& query, DataSet& line, const QString& anno)
 {
     query.setParam(0, anno);
     query.setParam(1, integer(line, "IdCredDeb"));
@@ -80,7 +80,7 @@ void QCredDeb::qCredDebBeforeOpen(DataSet& query, DataSet& line, const QString& 
     query.setParam(6, flCop);
 }
 
-std::unique_ptr<DataSet> QCredDeb::create(Connection* connection, bool entrate, DataSet& line,
+std::unique_ptr<DataSet> CreditorQuery::create(Connection* connection, bool entrate, DataSet& line,
                                           const QString& anno)
 {
     auto q = std::make_unique<DataSet>(

@@ -1,11 +1,11 @@
-#include "main/QReport.h"
+#include "main/GroupLinesQuery.h"
 
 #include "db/Connection.h"
 #include "db/DataSet.h"
 
 #include <QSqlQuery>
 
-const QStringList& QReport::sqlLines()
+const QStringList& GroupLinesQuery::sqlLines()
 {
     // The Jet "Cap & ' ' & Art" becomes || with nulls as empty text; IIF is SQLite's own iif().
     static const QStringList lines = {
@@ -59,7 +59,7 @@ const QStringList& QReport::sqlLines()
     return lines;
 }
 
-void QReport::setUp(DataSet& ds)
+void GroupLinesQuery::setUp(DataSet& ds)
 {
     ds.setSql(sqlLines());
     ds.declareField(QStringLiteral("ImpIni"), FieldType::Currency);
@@ -67,14 +67,14 @@ void QReport::setUp(DataSet& ds)
                       {QStringLiteral("IdGruppo"), QStringLiteral("Progr")});
 }
 
-std::unique_ptr<DataSet> QReport::create(Connection* connection)
+std::unique_ptr<DataSet> GroupLinesQuery::create(Connection* connection)
 {
     auto ds = std::make_unique<DataSet>(QStringLiteral("qReport"), connection);
     setUp(*ds);
     return ds;
 }
 
-QReport::GroupNames QReport::groupNames(DataSet& ds)
+GroupLinesQuery::GroupNames GroupLinesQuery::groupNames(DataSet& ds)
 {
     GroupNames names;
     if (ds.isActive() && !ds.isEmpty()) {
