@@ -4,6 +4,9 @@
 #include "db/DataSet.h"
 #include "main/MainModel.h"
 #include "orders/CreditorQuery.h"
+#include "orders/OrdersStatements.h"
+
+namespace St = OrdersStatements;
 
 void GeneraMandati(MainModel& fMain, TdTabelle& dm, DataSet& qTemp)
 {
@@ -27,12 +30,10 @@ std::unique_ptr<DataSet> RunMandati::creaCredDeb()
 
 void RunMandati::leggiContatori()
 {
-    S.IdLiq = valore({QStringLiteral("SELECT NVL(MAX(idliq), 0) FROM cfliquidazioni")});
-    S.NumLiq = valore({QStringLiteral("SELECT NVL(MAX(numliq), 0) FROM cfliquidazioni"),
-                       QStringLiteral("WHERE eser = ") + Anno});
-    S.IdMand = valore({QStringLiteral("SELECT NVL(MAX(idmand), 0) FROM cfmandati")});
-    S.NumMand = valore({QStringLiteral("SELECT NVL(MAX(nummand), 0) FROM cfmandati"),
-                        QStringLiteral("WHERE eser = ") + Anno});
+    S.IdLiq = valore(St::lastSettlementId());
+    S.NumLiq = valore(St::lastSettlementNumber(Anno));
+    S.IdMand = valore(St::lastPaymentOrderId());
+    S.NumMand = valore(St::lastPaymentOrderNumber(Anno));
     m_primo = S.NumMand + 1;
 }
 
@@ -60,9 +61,8 @@ void RunMandati::elaboraRiga()
 
 void RunMandati::testataLiquidazione()
 {
-    DataSet& q = apri({QStringLiteral("SELECT DISTINCT idatto"), QStringLiteral("FROM cfimpegni"),
-                       QStringLiteral("WHERE eser = ") + riga("AnnoImp").asString(),
-                       QStringLiteral("AND numimp = ") + intero(riga("ImpAcc").asInteger())});
+    DataSet& q =
+        apri(St::commitmentAct(riga("AnnoImp").asString(), intero(riga("ImpAcc").asInteger())));
     // The settlement carries the act of its commitment (none when the commitment has none).
     QString atto = intero(S.IdAtto);
     if (!q.isEmpty())
@@ -70,69 +70,43 @@ void RunMandati::testataLiquidazione()
     if (!S.NuovoOrdine)
         return;
     const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
-    esegui({insert(QStringLiteral("INSERT INTO CFLIQUIDAZIONI (IDLIQ, ESER, NUMLIQ, DTALIQ, "
-                                  "IDATTO, OGGETTO, CODCDR, IMPINI) VALUES ("),
-                   {intero(S.IdLiq), Anno, intero(S.NumLiq), data(oggi), atto,
-                    testo(oggettoOrdine()), QStringLiteral("0"), ammontare})});
+    esegui(
+        {insert(St::settlementHead(), {intero(S.IdLiq), Anno, intero(S.NumLiq), data(oggi), atto,
+                                       testo(oggettoOrdine()), QStringLiteral("0"), ammontare})});
 }
 
 void RunMandati::legameImpegnoLiquidazione()
 {
     const qint64 impAcc = riga("ImpAcc").asInteger();
-    DataSet& q = apri({QStringLiteral("SELECT idimp"), QStringLiteral("FROM cfimpegni"),
-                       QStringLiteral("WHERE eser = ") + riga("AnnoImp").asString(),
-                       QStringLiteral("AND numimp = ") + intero(impAcc)});
+    DataSet& q = apri(St::commitmentId(riga("AnnoImp").asString(), intero(impAcc)));
     if (!q.isEmpty()) {
         S.IdImp = intero(q.field(0).asInteger());
         S.NumImp = impAcc;
     } else {
-        S.IdImp = intero(valore(
-            {QStringLiteral("SELECT NVL(MAX(idimp), 0) + 1"), QStringLiteral("FROM cfimpegni")}));
-        S.NumImp = impAcc > 0 ? impAcc
-                              : valore({QStringLiteral("SELECT NVL(MAX(numimp), 0) + 1"),
-                                        QStringLiteral("FROM cfimpegni"),
-                                        QStringLiteral("WHERE eser = ") + Anno});
+        S.IdImp = intero(valore(St::nextCommitmentId()));
+        S.NumImp = impAcc > 0 ? impAcc : valore(St::nextCommitmentNumber(Anno));
         const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
-        esegui({insert(
-            QStringLiteral("INSERT INTO CFIMPEGNI (IDIMP, ESER,  NUMIMP, DTAIMP, IDATTO, "
-                           "OGGETTO, CODCDR, IDCAPITOLO, IMPINI) VALUES ("),
-            {S.IdImp, Anno, intero(S.NumImp), data(oggi), intero(S.IdAtto), testo(oggettoOrdine()),
-             QStringLiteral("0"), riga("IdCap").asString(), ammontare})});
+        esegui({insert(St::commitmentHead(),
+                       {S.IdImp, Anno, intero(S.NumImp), data(oggi), intero(S.IdAtto),
+                        testo(oggettoOrdine()), QStringLiteral("0"), riga("IdCap").asString(),
+                        ammontare})});
     }
-    esegui({QStringLiteral("INSERT INTO CFIMPLIQ (IDIMP, IDLIQ) VALUES (") + S.IdImp +
-            QStringLiteral(", ") + intero(S.IdLiq) + u')'});
+    esegui({St::commitmentSettlementLink(S.IdImp, intero(S.IdLiq))});
 }
 
 void RunMandati::dettagliImpegnoLiquidazione()
 {
     const QString annoImp = riga("AnnoImp").asString();
-    DataSet& q =
-        apri({QStringLiteral("SELECT cfimpegni.idimp, cfdettimpegni.numdettimp"),
-              QStringLiteral("FROM cfdettimpegni"),
-              QStringLiteral("JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp"),
-              QStringLiteral("WHERE cfimpegni.eser = ") + annoImp,
-              QStringLiteral("AND cfimpegni.numimp = ") + intero(S.NumImp),
-              QStringLiteral("AND cfdettimpegni.idcreddeb = ") + riga("IdCredDeb").asString(),
-              QStringLiteral("AND cfdettimpegni.idatto = ") + intero(S.IdAtto)});
+    DataSet& q = apri(St::creditorCommitmentDetail(annoImp, intero(S.NumImp),
+                                                   riga("IdCredDeb").asString(), intero(S.IdAtto)));
     if (!q.isEmpty()) {
         S.IdImp = intero(q.field(0).asInteger());
         S.NumDettImp = intero(q.field(1).asInteger());
-        esegui({QStringLiteral("UPDATE cfdettimpegni"),
-                QStringLiteral("SET impini = impini + ") + importo(riga("Importo")),
-                QStringLiteral("WHERE cfdettimpegni.idimp = ") + S.IdImp,
-                QStringLiteral("AND cfdettimpegni.numdettimp = ") + S.NumDettImp,
-                QStringLiteral("AND cfdettimpegni.idatto = ") + intero(S.IdAtto)});
+        esegui(St::commitmentDetailIncrease(importo(riga("Importo")), S.IdImp, S.NumDettImp,
+                                            intero(S.IdAtto)));
     } else {
-        S.NumDettImp = intero(
-            valore({QStringLiteral("SELECT NVL(MAX(numdettimp), 0)"),
-                    QStringLiteral("FROM cfdettimpegni"),
-                    QStringLiteral("JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp"),
-                    QStringLiteral("WHERE cfimpegni.eser = ") + annoImp,
-                    QStringLiteral("AND cfimpegni.numimp = ") + intero(S.NumImp)}) +
-            1);
-        esegui({insert(QStringLiteral("INSERT INTO CFDETTIMPEGNI (IDIMP, NUMDETTIMP, DTAMOV, "
-                                      "IDATTO, OGGETTO, CODCDR, IDCREDDEB, IMPINI, IDDESPFIN) "
-                                      "VALUES ("),
+        S.NumDettImp = intero(valore(St::lastCommitmentDetail(annoImp, intero(S.NumImp))) + 1);
+        esegui({insert(St::commitmentDetailHead(),
                        {S.IdImp, S.NumDettImp, data(oggi), intero(S.IdAtto), testo(oggettoRiga()),
                         QStringLiteral("0"), riga("IdCredDeb").asString(), importo(riga("Importo")),
                         testo(riga("IDDESPFIN").asString())})});
@@ -141,8 +115,7 @@ void RunMandati::dettagliImpegnoLiquidazione()
     // number when an earlier line of the order has it (the order detail takes the same number).
     S.NumDettLiq = S.numeroDettaglioOrdine(S.NuovoOrdine ? QStringLiteral("1") : S.NumDettImp);
     esegui(
-        {insert(QStringLiteral("INSERT INTO CFDETTLIQUIDAZIONI (IDLIQ, NUMDETTLIQ, IDIMP, "
-                               "NUMDETTIMP, DTAMOV, IDATTO, OGGETTO, CODCDR, IMPINI) VALUES ("),
+        {insert(St::settlementDetailHead(),
                 {intero(S.IdLiq), S.NumDettLiq, S.IdImp, S.NumDettImp, data(oggi), intero(S.IdAtto),
                  testo(oggettoRiga()), QStringLiteral("0"), importo(riga("Importo"))})});
 }
@@ -159,23 +132,18 @@ void RunMandati::testataMandato()
         stanzini =
             cred.fieldByName(QStringLiteral("STANZINI")).asCurrency().roundedTo(4).statement();
     const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
-    esegui({insert(
-        QStringLiteral("INSERT INTO cfmandati (IDMAND, ESER, NUMMAND, DTAMAND, IDATTO, OGGETTO, "
-                       "CODCDR, CODGEST, IMPINI, STANZINI, VARAUM, VARDIM, TOTMANDPREC, BOLLO, "
-                       "DTASCAD, FLACOPERTURA, CODCONTOTESOR, CODSPESE, CODTIPOIMP) VALUES ("),
-        {intero(S.IdMand), Anno, intero(S.NumMand), data(oggi), intero(S.IdAtto),
-         testo(oggettoRiga()), QStringLiteral("0"), riga("Siope").asString(), ammontare, stanzini,
-         QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-         codice(riga("BOLLO").asString()),
-         QStringLiteral("to_date(") + testo(fMain.DataScadenza) + QStringLiteral(", 'DD/MM/YYYY')"),
-         QStringLiteral("'N'"), codice(riga("CODCONTOTESOR").asString()),
-         codice(riga("CODSPESE").asString()), codice(riga("CODTIPOIMP").asString())})});
+    esegui({insert(St::paymentOrderHead(),
+                   {intero(S.IdMand), Anno, intero(S.NumMand), data(oggi), intero(S.IdAtto),
+                    testo(oggettoRiga()), QStringLiteral("0"), riga("Siope").asString(), ammontare,
+                    stanzini, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                    codice(riga("BOLLO").asString()), St::toDate(fMain.DataScadenza),
+                    QStringLiteral("'N'"), codice(riga("CODCONTOTESOR").asString()),
+                    codice(riga("CODSPESE").asString()), codice(riga("CODTIPOIMP").asString())})});
 }
 
 void RunMandati::legameLiquidazioneMandato()
 {
-    esegui({QStringLiteral("INSERT INTO CFLIQMAND (IDLIQ, IDMAND) VALUES (") + intero(S.IdLiq) +
-            QStringLiteral(", ") + intero(S.IdMand) + u')'});
+    esegui({St::settlementOrderLink(intero(S.IdLiq), intero(S.IdMand))});
 }
 
 QString RunMandati::banca(const char* name) const
@@ -196,50 +164,39 @@ void RunMandati::dettaglioMandato()
     QString cofog = QStringLiteral("NULL");
     if (Anno.toInt() >= 2016) {
         despFin = testo(riga("IDDESPFIN").asString());
-        DataSet& q =
-            apri({QStringLiteral("SELECT MIN(idcofog) FROM cfcofogmispro WHERE codmispro = ") +
-                  testo(riga("UEB118").asString().left(4))});
+        DataSet& q = apri(St::cofog(testo(riga("UEB118").asString().left(4))));
         if (!q.isEmpty() && !q.field(0).isNull())
             cofog = intero(q.field(0).asInteger());
     }
     const QString tipoPag = qCredDeb->isEmpty()
                                 ? QString()
                                 : qCredDeb->fieldByName(QStringLiteral("IDTIPOPAG")).asString();
-    esegui({insert(
-        QStringLiteral("INSERT INTO CFDETTMANDATI (IDMAND, NUMDETTMAND, IDLIQ, numdettliq, DTAMOV, "
-                       "IDATTO, OGGETTO, CODCDR, IMPINI, idtipopag, codabi, codcab, ccbanc, "
-                       "idragenzia, cin, checkdigit, bban, codiban, IDALLEGPAG, IDDESPFIN, "
-                       "IDCOFOG) VALUES ("),
-        {intero(S.IdMand),
-         S.NumDettMand,
-         intero(S.IdLiq),
-         S.NumDettMand,
-         data(oggi),
-         intero(S.IdAtto),
-         testo(oggettoRiga()),
-         QStringLiteral("0"),
-         importo(riga("Importo")),
-         tipoPag,
-         banca("CODABI"),
-         banca("CODCAB"),
-         banca("CCBANC"),
-         banca("IDRAGENZIA"),
-         banca("CIN"),
-         banca("CHECKDIGIT"),
-         banca("BBAN"),
-         banca("CODIBAN"),
-         allegato,
-         despFin,
-         cofog})});
+    esegui({insert(St::paymentDetailHead(), {intero(S.IdMand),
+                                             S.NumDettMand,
+                                             intero(S.IdLiq),
+                                             S.NumDettMand,
+                                             data(oggi),
+                                             intero(S.IdAtto),
+                                             testo(oggettoRiga()),
+                                             QStringLiteral("0"),
+                                             importo(riga("Importo")),
+                                             tipoPag,
+                                             banca("CODABI"),
+                                             banca("CODCAB"),
+                                             banca("CCBANC"),
+                                             banca("IDRAGENZIA"),
+                                             banca("CIN"),
+                                             banca("CHECKDIGIT"),
+                                             banca("BBAN"),
+                                             banca("CODIBAN"),
+                                             allegato,
+                                             despFin,
+                                             cofog})});
     chiudiCredDeb();
 }
 
 void RunMandati::ritenuta()
 {
     const QString r = importo(riga("Ritenute"));
-    esegui({QStringLiteral("INSERT INTO cfdettrit (idmand, numdettmand, idtiporit, importo, "
-                           "imprit, impnsogg) VALUES (") +
-            intero(S.IdMand) + QStringLiteral(", ") + S.NumDettMand + QStringLiteral(", ") +
-            riga("TipoRit").asString() + QStringLiteral(", ") + r + QStringLiteral(", ") + r +
-            QStringLiteral(", ") + r + u')'});
+    esegui({St::withholding(intero(S.IdMand), S.NumDettMand, riga("TipoRit").asString(), r)});
 }

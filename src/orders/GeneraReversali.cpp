@@ -4,6 +4,9 @@
 #include "db/DataSet.h"
 #include "main/MainModel.h"
 #include "orders/CreditorQuery.h"
+#include "orders/OrdersStatements.h"
+
+namespace St = OrdersStatements;
 
 void GeneraReversali(MainModel& fMain, TdTabelle& dm, DataSet& qTemp)
 {
@@ -27,9 +30,8 @@ std::unique_ptr<DataSet> RunReversali::creaCredDeb()
 
 void RunReversali::leggiContatori()
 {
-    S.IdRev = valore({QStringLiteral("SELECT NVL(MAX(idrev), 0) FROM cfreversali")});
-    S.NumRev = valore({QStringLiteral("SELECT NVL(MAX(numrev), 0) FROM cfreversali"),
-                       QStringLiteral("WHERE eser = ") + Anno});
+    S.IdRev = valore(St::lastCollectionOrderId());
+    S.NumRev = valore(St::lastCollectionOrderNumber(Anno));
     m_primo = S.NumRev + 1;
 }
 
@@ -44,9 +46,7 @@ void RunReversali::elaboraRiga()
 void RunReversali::testataReversale()
 {
     DataSet& q =
-        apri({QStringLiteral("SELECT DISTINCT idatto"), QStringLiteral("FROM cfaccertamenti"),
-              QStringLiteral("WHERE eser = ") + riga("AnnoImp").asString(),
-              QStringLiteral("AND numacc = ") + intero(riga("ImpAcc").asInteger())});
+        apri(St::assessmentAct(riga("AnnoImp").asString(), intero(riga("ImpAcc").asInteger())));
     // The order carries the act of its assessment (none when the assessment has none).
     QString atto = intero(S.IdAtto);
     if (!q.isEmpty())
@@ -61,9 +61,7 @@ void RunReversali::testataReversale()
                 cred.fieldByName(QStringLiteral("STANZINI")).asCurrency().roundedTo(4).statement();
         const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
         esegui({insert(
-            QStringLiteral("INSERT INTO CFREVERSALI (IDREV, ESER, NUMREV, DTAREV, IDATTO, "
-                           "OGGETTO, CODCDR, IMPINI, STANZINI, TOTREVPREC, BOLLO, CODGEST, "
-                           "IMPDEST, FLACOPERTURA, CODCONTOTESOR, CODSPESE, CODTIPOIMP) VALUES ("),
+            St::collectionOrderHead(),
             {intero(S.IdRev), Anno, intero(S.NumRev), data(oggi), atto, testo(oggettoOrdine()),
              QStringLiteral("0"), ammontare, stanzini, QStringLiteral("0"),
              codice(riga("BOLLO").asString()), riga("Siope").asString(), QStringLiteral("0"),
@@ -77,61 +75,35 @@ void RunReversali::testataReversale()
 void RunReversali::legameAccertamentoReversale()
 {
     const qint64 impAcc = riga("ImpAcc").asInteger();
-    DataSet& q = apri({QStringLiteral("SELECT idacc"), QStringLiteral("FROM cfaccertamenti"),
-                       QStringLiteral("WHERE eser = ") + riga("AnnoImp").asString(),
-                       QStringLiteral("AND numacc = ") + intero(impAcc)});
+    DataSet& q = apri(St::assessmentId(riga("AnnoImp").asString(), intero(impAcc)));
     if (!q.isEmpty()) {
         S.IdAcc = intero(q.field(0).asInteger());
         S.NumAcc = impAcc;
     } else {
-        S.IdAcc = intero(valore({QStringLiteral("SELECT NVL(MAX(idacc), 0) + 1"),
-                                 QStringLiteral("FROM cfaccertamenti")}));
-        S.NumAcc = impAcc > 0 ? impAcc
-                              : valore({QStringLiteral("SELECT NVL(MAX(numacc), 0) + 1"),
-                                        QStringLiteral("FROM cfaccertamenti"),
-                                        QStringLiteral("WHERE eser = ") + Anno});
+        S.IdAcc = intero(valore(St::nextAssessmentId()));
+        S.NumAcc = impAcc > 0 ? impAcc : valore(St::nextAssessmentNumber(Anno));
         const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
-        esegui({insert(QStringLiteral("INSERT INTO CFACCERTAMENTI (IDACC, ESER, NUMACC, DTAACC, "
-                                      "IDATTO, OGGETTO, CODCDR, IDCAPITOLO, IMPINI) VALUES ("),
+        esegui({insert(St::assessmentHead(),
                        {S.IdAcc, Anno, intero(S.NumAcc), data(oggi), intero(S.IdAtto),
                         testo(oggettoOrdine()), QStringLiteral("0"), riga("IdCap").asString(),
                         ammontare})});
     }
-    esegui({QStringLiteral("INSERT INTO CFACCREV (IDACC, IDREV) VALUES (") + S.IdAcc +
-            QStringLiteral(", ") + intero(S.IdRev) + u')'});
+    esegui({St::assessmentCollectionLink(S.IdAcc, intero(S.IdRev))});
 }
 
 void RunReversali::dettagliAccertamentoReversale()
 {
     const QString annoImp = riga("AnnoImp").asString();
-    DataSet& q = apri(
-        {QStringLiteral("SELECT cfaccertamenti.idacc, cfdettaccertamenti.numdettacc"),
-         QStringLiteral("FROM cfdettaccertamenti"),
-         QStringLiteral("JOIN cfaccertamenti ON cfdettaccertamenti.idacc = cfaccertamenti.idacc"),
-         QStringLiteral("WHERE cfaccertamenti.eser = ") + annoImp,
-         QStringLiteral("AND cfaccertamenti.numacc = ") + intero(S.NumAcc),
-         QStringLiteral("AND cfdettaccertamenti.idcreddeb = ") + riga("IdCredDeb").asString(),
-         QStringLiteral("AND cfdettaccertamenti.idatto = ") + intero(S.IdAtto)});
+    DataSet& q = apri(St::debtorAssessmentDetail(annoImp, intero(S.NumAcc),
+                                                 riga("IdCredDeb").asString(), intero(S.IdAtto)));
     if (!q.isEmpty()) {
         S.IdAcc = intero(q.field(0).asInteger());
         S.NumDettAcc = intero(q.field(1).asInteger());
-        esegui({QStringLiteral("UPDATE cfdettaccertamenti"),
-                QStringLiteral("SET impini = impini + ") + importo(riga("Importo")),
-                QStringLiteral("WHERE cfdettaccertamenti.idacc = ") + S.IdAcc,
-                QStringLiteral("AND cfdettaccertamenti.numdettacc = ") + S.NumDettAcc,
-                QStringLiteral("AND cfdettaccertamenti.idatto = ") + intero(S.IdAtto)});
+        esegui(St::assessmentDetailIncrease(importo(riga("Importo")), S.IdAcc, S.NumDettAcc,
+                                            intero(S.IdAtto)));
     } else {
-        S.NumDettAcc =
-            intero(valore({QStringLiteral("SELECT NVL(MAX(numdettacc), 0)"),
-                           QStringLiteral("FROM cfdettaccertamenti"),
-                           QStringLiteral("JOIN cfaccertamenti ON cfdettaccertamenti.idacc = "
-                                          "cfaccertamenti.idacc"),
-                           QStringLiteral("WHERE cfaccertamenti.eser = ") + annoImp,
-                           QStringLiteral("AND cfaccertamenti.numacc = ") + intero(S.NumAcc)}) +
-                   1);
-        esegui({insert(QStringLiteral("INSERT INTO CFDETTACCERTAMENTI (IDACC, NUMDETTACC, DTAMOV, "
-                                      "IDATTO, OGGETTO, CODCDR, IDCREDDEB, IMPINI, IDDESPFIN) "
-                                      "VALUES ("),
+        S.NumDettAcc = intero(valore(St::lastAssessmentDetail(annoImp, intero(S.NumAcc))) + 1);
+        esegui({insert(St::assessmentDetailHead(),
                        {S.IdAcc, S.NumDettAcc, data(oggi), intero(S.IdAtto), testo(oggettoRiga()),
                         QStringLiteral("0"), riga("IdCredDeb").asString(), importo(riga("Importo")),
                         testo(riga("IDDESPFIN").asString())})});
@@ -143,9 +115,7 @@ void RunReversali::dettagliAccertamentoReversale()
     // The assessment detail's number, or another when an earlier line of the order has it (two
     // lines of one debtor share the assessment detail).
     S.NumDettRev = S.numeroDettaglioOrdine(S.NumDettAcc);
-    esegui({insert(QStringLiteral("INSERT INTO CFDETTREVERSALI (IDREV, NUMDETTREV, DTAMOV, IDACC, "
-                                  "NUMDETTACC, IDATTO, OGGETTO, CODCDR, IMPINI, FLSELRIT, "
-                                  "IDTIPORISC, IDDESPFIN) VALUES ("),
+    esegui({insert(St::collectionDetailHead(),
                    {intero(S.IdRev), S.NumDettRev, data(oggi), S.IdAcc, S.NumDettAcc,
                     intero(S.IdAtto), testo(oggettoRiga()), QStringLiteral("0"),
                     importo(riga("Importo")), QStringLiteral("'N'"), tipoRisc, despFin})});

@@ -6,9 +6,9 @@
 #include "db/DataSet.h"
 #include "db/Dialogs.h"
 #include "db/Errors.h"
-#include "db/SqlText.h"
-#include "main/MainModel.h"
 #include "main/GroupLinesQuery.h"
+#include "main/MainModel.h"
+#include "orders/OrdersStatements.h"
 #include "orders/RecuperoElaborazioni.h"
 
 #include <QRegularExpression>
@@ -48,19 +48,17 @@ GenerazioneOrdini::~GenerazioneOrdini() = default;
 
 QString GenerazioneOrdini::testo(const QString& t)
 {
-    return SqlText::quoted(t);
+    return OrdersStatements::quoted(t);
 }
 
 QString GenerazioneOrdini::data(const QDate& d)
 {
-    return QStringLiteral("to_date(") + testo(d.toString(QStringLiteral("dd/MM/yyyy"))) +
-           QStringLiteral(", 'DD/MM/YYYY')");
+    return OrdersStatements::toDate(d.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 QString GenerazioneOrdini::codice(const QString& t)
 {
-    const QString trimmed = t.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("NULL") : testo(trimmed);
+    return OrdersStatements::code(t);
 }
 
 QString GenerazioneOrdini::importo(const Field& f)
@@ -70,7 +68,7 @@ QString GenerazioneOrdini::importo(const Field& f)
 
 QString GenerazioneOrdini::insert(const QString& head, const QStringList& values)
 {
-    return head + values.join(QStringLiteral(", ")) + u')';
+    return OrdersStatements::insert(head, values);
 }
 
 // ---------------------------------------------------------------- qTemp
@@ -177,28 +175,22 @@ void GenerazioneOrdini::registraManRev(qint64 numero)
 void GenerazioneOrdini::PreparaAtto()
 {
     S.IdAtto = 0;
-    DataSet& q = apri({QStringLiteral("SELECT * FROM cfatti WHERE idtipoatto = -3 AND oggetto = ") +
-                       testo(kAtto)});
+    DataSet& q = apri(OrdersStatements::generationAct(testo(kAtto)));
     if (!q.isEmpty()) {
         S.IdAtto = q.fieldByName(QStringLiteral("idatto")).asInteger();
         if (q.fieldByName(QStringLiteral("dtaesec")).isNull()) {
             // Stored through the act's key, as the row's own update would be.
-            esegui({QStringLiteral("UPDATE cfatti SET dtaesec = TO_DATE(") +
-                        testo(QStringLiteral("01/01/") + Anno) + QStringLiteral(", 'DD/MM/YYYY')"),
-                    QStringLiteral("WHERE idatto = ") + intero(S.IdAtto)});
+            esegui(OrdersStatements::actDateUpdate(testo(QStringLiteral("01/01/") + Anno),
+                                                   intero(S.IdAtto)));
         }
         return;
     }
     // The act type is inserted only when it is missing: a second insert would be refused by
     // its key and stop every run of an authority that has the type but not the act.
-    if (valore({QStringLiteral("SELECT COUNT(*) FROM cftipiatto WHERE idtipoatto = -3")}) == 0)
-        esegui({QStringLiteral("INSERT INTO cftipiatto (idtipoatto, destipoatto, flcdrobbl)"),
-                QStringLiteral("VALUES (-3, 'Retribuzione A', 'N')")});
-    S.IdAtto = valore({QStringLiteral("SELECT NVL(MAX(idatto), 0) FROM cfatti")}) + 1;
-    esegui({QStringLiteral("INSERT INTO cfatti (idatto, idtipoatto, oggetto, dtaesec)"),
-            QStringLiteral("VALUES (") + intero(S.IdAtto) +
-                QStringLiteral(", -3, 'Retribuzione A', TO_DATE(") +
-                testo(QStringLiteral("01/01/") + Anno) + QStringLiteral(", 'DD/MM/YYYY'))")});
+    if (valore(OrdersStatements::actTypeCount()) == 0)
+        esegui(OrdersStatements::actTypeInsert());
+    S.IdAtto = valore(OrdersStatements::lastActId()) + 1;
+    esegui(OrdersStatements::actInsert(intero(S.IdAtto), testo(QStringLiteral("01/01/") + Anno)));
 }
 
 // ---------------------------------------------------------------- the run

@@ -108,18 +108,6 @@ inline QStringList columnNames(const QSqlQuery& q)
     return names;
 }
 
-// Written into statements as the program writes dates.
-inline QString toDate(const QString& ddmmyyyy)
-{
-    return QStringLiteral("to_date('%1', 'DD/MM/YYYY')").arg(ddmmyyyy);
-}
-
-// An insert as the generation writes it: the head, the values joined by ", ", and ")".
-inline QString insert(const QString& head, const QStringList& values)
-{
-    return head + values.join(QStringLiteral(", ")) + u')';
-}
-
 // The creditor look-up of the runs (payments; with revenue, the collections' form), as the
 // program sends it.
 inline QString qCredDeb(bool revenue)

@@ -6,59 +6,45 @@
 
 #include "SchemaTestSupport.h"
 #include "db/Errors.h"
-#include "db/SqlText.h"
+#include "orders/OrdersStatements.h"
 
 #include <QtTest>
 #include <functional>
 
 using namespace SchemaTest;
+namespace St = OrdersStatements;
 
 namespace
 {
 
-const QString kLiq = QStringLiteral(
-    "INSERT INTO CFLIQUIDAZIONI (IDLIQ, ESER, NUMLIQ, DTALIQ, IDATTO, OGGETTO, CODCDR, IMPINI) "
-    "VALUES (");
-const QString kImp = QStringLiteral("INSERT INTO CFIMPEGNI (IDIMP, ESER,  NUMIMP, DTAIMP, IDATTO, "
-                                    "OGGETTO, CODCDR, IDCAPITOLO, IMPINI) VALUES (");
-const QString kDettImp =
-    QStringLiteral("INSERT INTO CFDETTIMPEGNI (IDIMP, NUMDETTIMP, DTAMOV, IDATTO, OGGETTO, CODCDR, "
-                   "IDCREDDEB, IMPINI, IDDESPFIN) VALUES (");
-const QString kDettLiq =
-    QStringLiteral("INSERT INTO CFDETTLIQUIDAZIONI (IDLIQ, NUMDETTLIQ, IDIMP, NUMDETTIMP, DTAMOV, "
-                   "IDATTO, OGGETTO, CODCDR, IMPINI) VALUES (");
-const QString kMand = QStringLiteral(
-    "INSERT INTO cfmandati (IDMAND, ESER, NUMMAND, DTAMAND, IDATTO, OGGETTO, CODCDR, CODGEST, "
-    "IMPINI, STANZINI, VARAUM, VARDIM, TOTMANDPREC, BOLLO, DTASCAD, FLACOPERTURA, CODCONTOTESOR, "
-    "CODSPESE, CODTIPOIMP) VALUES (");
-const QString kDettMand = QStringLiteral(
-    "INSERT INTO CFDETTMANDATI (IDMAND, NUMDETTMAND, IDLIQ, numdettliq, DTAMOV, IDATTO, OGGETTO, "
-    "CODCDR, IMPINI, idtipopag, codabi, codcab, ccbanc, idragenzia, cin, checkdigit, bban, "
-    "codiban, IDALLEGPAG, IDDESPFIN, IDCOFOG) VALUES (");
-const QString kRit = QStringLiteral("INSERT INTO cfdettrit (idmand, numdettmand, idtiporit, "
-                                    "importo, imprit, impnsogg) VALUES (");
-const QString kRev = QStringLiteral(
-    "INSERT INTO CFREVERSALI (IDREV, ESER, NUMREV, DTAREV, IDATTO, OGGETTO, CODCDR, IMPINI, "
-    "STANZINI, TOTREVPREC, BOLLO, CODGEST, IMPDEST, FLACOPERTURA, CODCONTOTESOR, CODSPESE, "
-    "CODTIPOIMP) VALUES (");
-const QString kAcc = QStringLiteral("INSERT INTO CFACCERTAMENTI (IDACC, ESER, NUMACC, DTAACC, "
-                                    "IDATTO, OGGETTO, CODCDR, IDCAPITOLO, IMPINI) VALUES (");
-const QString kDettAcc =
-    QStringLiteral("INSERT INTO CFDETTACCERTAMENTI (IDACC, NUMDETTACC, DTAMOV, IDATTO, OGGETTO, "
-                   "CODCDR, IDCREDDEB, IMPINI, IDDESPFIN) VALUES (");
-const QString kDettRev = QStringLiteral(
-    "INSERT INTO CFDETTREVERSALI (IDREV, NUMDETTREV, DTAMOV, IDACC, NUMDETTACC, IDATTO, OGGETTO, "
-    "CODCDR, IMPINI, FLSELRIT, IDTIPORISC, IDDESPFIN) VALUES (");
+// The runs' own statement heads.
+const QString kLiq = St::settlementHead();
+const QString kImp = St::commitmentHead();
+const QString kDettImp = St::commitmentDetailHead();
+const QString kDettLiq = St::settlementDetailHead();
+const QString kMand = St::paymentOrderHead();
+const QString kDettMand = St::paymentDetailHead();
+const QString kRev = St::collectionOrderHead();
+const QString kAcc = St::assessmentHead();
+const QString kDettAcc = St::assessmentDetailHead();
+const QString kDettRev = St::collectionDetailHead();
 
-// A text between single quotes with inner quotes doubled; an optional code trimmed and quoted,
-// or NULL when empty.
+// Values as the runs write them: a quoted text; an optional code, or NULL when empty.
 QString q(const QString& t)
 {
-    return SqlText::quoted(t);
+    return St::quoted(t);
 }
 QString code(const QString& t)
 {
-    return t.trimmed().isEmpty() ? "NULL" : q(t.trimmed());
+    return St::code(t);
+}
+QString toDate(const QString& ddmmyyyy)
+{
+    return St::toDate(ddmmyyyy);
+}
+QString insert(const QString& head, const QStringList& values)
+{
+    return St::insert(head, values);
 }
 QString n(const QVariant& v)
 {
@@ -70,17 +56,13 @@ const QString kToday = QStringLiteral("15/03/2024");
 // The generation act: found, or created with its type.
 QString prepareAct(Session& s)
 {
-    QSqlQuery found = s.execute("SELECT * FROM cfatti WHERE idtipoatto = -3 AND oggetto = " +
-                                q("Retribuzione A"));
+    QSqlQuery found = s.execute(lines(St::generationAct(q("Retribuzione A"))));
     if (found.next())
         return found.value("idatto").toString();
-    s.execute(lines({"INSERT INTO cftipiatto (idtipoatto, destipoatto, flcdrobbl)",
-                     "VALUES (-3, 'Retribuzione A', 'N')"}));
-    const QString id =
-        QString::number(s.scalar("SELECT NVL(MAX(idatto), 0) FROM cfatti").toInt() + 1);
-    s.execute(lines({"INSERT INTO cfatti (idatto, idtipoatto, oggetto, dtaesec)",
-                     "VALUES (" + id + ", -3, 'Retribuzione A', TO_DATE(" + q("01/01/2024") +
-                         ", 'DD/MM/YYYY'))"}));
+    if (s.scalar(lines(St::actTypeCount())).toInt() == 0)
+        s.execute(lines(St::actTypeInsert()));
+    const QString id = QString::number(s.scalar(lines(St::lastActId())).toInt() + 1);
+    s.execute(lines(St::actInsert(id, q("01/01/2024"))));
     return id;
 }
 
@@ -163,7 +145,7 @@ private slots:
                                       "0",  "250.5", idtipopag, "''", "''",   "''", "''",
                                       "''", "''",    "''",      "''", "NULL", "''", "NULL"});
         };
-        auto rit = [&](const QString& tipo) { return kRit + "1, 1, " + tipo + ", 100, 100, 100)"; };
+        auto rit = [&](const QString& tipo) { return St::withholding("1", "1", tipo, "100"); };
         auto imp = [&](const QString& idcap) {
             return insert(kImp, {"210", "2024", "8", today, "1", q("Prova"), "0", idcap, "100"});
         };
@@ -281,14 +263,10 @@ private:
         const QString act = prepareAct(*s);
         QCOMPARE(act, QString("3"));
 
-        int idLiq = s->scalar("SELECT NVL(MAX(idliq), 0) FROM cfliquidazioni").toInt();
-        int numLiq = s->scalar(lines({"SELECT NVL(MAX(numliq), 0) FROM cfliquidazioni",
-                                      "WHERE eser = 2024"}))
-                         .toInt();
-        int idMand = s->scalar("SELECT NVL(MAX(idmand), 0) FROM cfmandati").toInt();
-        int numMand =
-            s->scalar(lines({"SELECT NVL(MAX(nummand), 0) FROM cfmandati", "WHERE eser = 2024"}))
-                .toInt();
+        int idLiq = s->scalar(lines(St::lastSettlementId())).toInt();
+        int numLiq = s->scalar(lines(St::lastSettlementNumber("2024"))).toInt();
+        int idMand = s->scalar(lines(St::lastPaymentOrderId())).toInt();
+        int numMand = s->scalar(lines(St::lastPaymentOrderNumber("2024"))).toInt();
         QCOMPARE(QList<int>({idLiq, numLiq, idMand, numMand}), QList<int>({3, 2, 3, 2}));
         const QString suffix = " - Utenze di marzo";
         const QString today = toDate(kToday);
@@ -298,31 +276,19 @@ private:
             const QString desc = "Energia elettrica dell'ufficio" + suffix;
             ++idLiq;
             ++numLiq;
-            const QString liqAct = firstRow(*s, lines({"SELECT DISTINCT idatto", "FROM cfimpegni",
-                                                       "WHERE eser = 2024", "AND numimp = 5"}))
-                                       .value(0, act);
+            const QString liqAct =
+                firstRow(*s, lines(St::commitmentAct("2024", "5"))).value(0, act);
             QCOMPARE(liqAct, QString("1"));
             s->execute(
                 insert(kLiq, {n(idLiq), "2024", n(numLiq), today, liqAct, q(desc), "0", "1200.5"}));
-            const QString idImp = firstRow(*s, lines({"SELECT idimp", "FROM cfimpegni",
-                                                      "WHERE eser = 2024", "AND numimp = 5"}))
-                                      .value(0);
+            const QString idImp = firstRow(*s, lines(St::commitmentId("2024", "5"))).value(0);
             QCOMPARE(idImp, QString("201"));
-            s->execute("INSERT INTO CFIMPLIQ (IDIMP, IDLIQ) VALUES (" + idImp + ", " + n(idLiq) +
-                       ")");
-            const QStringList found = firstRow(
-                *s,
-                lines({"SELECT cfimpegni.idimp, cfdettimpegni.numdettimp", "FROM cfdettimpegni",
-                       "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
-                       "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = 5",
-                       "AND cfdettimpegni.idcreddeb = 12", "AND cfdettimpegni.idatto = " + act}));
+            s->execute(St::commitmentSettlementLink(idImp, n(idLiq)));
+            const QStringList found =
+                firstRow(*s, lines(St::creditorCommitmentDetail("2024", "5", "12", act)));
             QVERIFY(found.isEmpty());
             const int numDettImp =
-                s->scalar(lines({"SELECT NVL(MAX(numdettimp), 0)", "FROM cfdettimpegni",
-                                 "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
-                                 "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = 5"}))
-                    .toInt() +
-                1;
+                s->scalar(lines(St::lastCommitmentDetail("2024", "5"))).toInt() + 1;
             QCOMPARE(numDettImp, 3);
             s->execute(insert(kDettImp, {idImp, n(numDettImp), today, act, q(desc), "0", "12",
                                          "1200.5", q("U1030205004")}));
@@ -335,11 +301,8 @@ private:
                                       "1312", "1200.5", p.stanzini, "0", "0", "0", code(" E "),
                                       toDate("31/03/2024"), "'N'", code("LIBERI"), code("ESE"),
                                       code("COMP")}));
-            s->execute("INSERT INTO CFLIQMAND (IDLIQ, IDMAND) VALUES (" + n(idLiq) + ", " +
-                       n(idMand) + ")");
-            const QString cofog =
-                text(s->scalar("SELECT MIN(idcofog) FROM cfcofogmispro WHERE codmispro = " +
-                               q(QString("0102103").left(4))));
+            s->execute(St::settlementOrderLink(n(idLiq), n(idMand)));
+            const QString cofog = text(s->scalar(lines(St::cofog(q(QString("0102103").left(4))))));
             QCOMPARE(cofog, QString("1"));
             s->execute(insert(kDettMand, {n(idMand),   "1",
                                           n(idLiq),    "1",
@@ -352,7 +315,7 @@ private:
                                           q(p.bban),   q(p.codIban),
                                           "NULL",      q("U1030205004"),
                                           cofog}));
-            s->execute(kRit + n(idMand) + ", 1, 1, 100, 100, 100)");
+            s->execute(St::withholding(n(idMand), "1", "1", "100"));
         }
 
         // Run 1, line 2: the same creditor and commitment; the detail under the act grows.
@@ -362,17 +325,11 @@ private:
             ++numLiq;
             s->execute(
                 insert(kLiq, {n(idLiq), "2024", n(numLiq), today, "1", q(desc), "0", "99.5"}));
-            s->execute("INSERT INTO CFIMPLIQ (IDIMP, IDLIQ) VALUES (201, " + n(idLiq) + ")");
-            const QStringList found = firstRow(
-                *s,
-                lines({"SELECT cfimpegni.idimp, cfdettimpegni.numdettimp", "FROM cfdettimpegni",
-                       "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
-                       "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = 5",
-                       "AND cfdettimpegni.idcreddeb = 12", "AND cfdettimpegni.idatto = " + act}));
+            s->execute(St::commitmentSettlementLink("201", n(idLiq)));
+            const QStringList found =
+                firstRow(*s, lines(St::creditorCommitmentDetail("2024", "5", "12", act)));
             QCOMPARE(found, QStringList({"201", "3"}));
-            s->execute(lines({"UPDATE cfdettimpegni", "SET impini = impini + 99.5",
-                              "WHERE cfdettimpegni.idimp = 201", "AND cfdettimpegni.numdettimp = 3",
-                              "AND cfdettimpegni.idatto = " + act}));
+            s->execute(lines(St::commitmentDetailIncrease("99.5", "201", "3", act)));
             s->execute(
                 insert(kDettLiq, {n(idLiq), "1", "201", "3", today, act, q(desc), "0", "99.5"}));
             const Payee p = payee(*s, false, credDebParams(12, 1010203, 1310, 1, "N"));
@@ -381,8 +338,7 @@ private:
             s->execute(insert(kMand, {n(idMand), "2024", n(numMand), today, act, q(desc), "0",
                                       "1312", "99.5", p.stanzini, "0", "0", "0", code(""),
                                       toDate("31/03/2024"), "'N'", code(" "), code(""), code("")}));
-            s->execute("INSERT INTO CFLIQMAND (IDLIQ, IDMAND) VALUES (" + n(idLiq) + ", " +
-                       n(idMand) + ")");
+            s->execute(St::settlementOrderLink(n(idLiq), n(idMand)));
             s->execute(insert(kDettMand, {n(idMand),   "1",
                                           n(idLiq),    "1",
                                           today,       act,
@@ -404,29 +360,19 @@ private:
             const QString desc2 = "Bollette aprile - Farmacia";
             ++idLiq;
             ++numLiq;
-            const QStringList liqAct =
-                firstRow(*s, lines({"SELECT DISTINCT idatto", "FROM cfimpegni", "WHERE eser = 2024",
-                                    "AND numimp = 0"}));
+            const QStringList liqAct = firstRow(*s, lines(St::commitmentAct("2024", "0")));
             QVERIFY(liqAct.isEmpty());
             s->execute(insert(kLiq, {n(idLiq), "2024", n(numLiq), today, act,
                                      q("Bollette Utenze di aprile"), "0", "500"}));
-            QVERIFY(firstRow(*s, lines({"SELECT idimp", "FROM cfimpegni", "WHERE eser = 2024",
-                                        "AND numimp = 0"}))
-                        .isEmpty());
-            const QString idImp =
-                text(s->scalar(lines({"SELECT NVL(MAX(idimp), 0) + 1", "FROM cfimpegni"})));
-            const QString numImp = text(s->scalar(
-                lines({"SELECT NVL(MAX(numimp), 0) + 1", "FROM cfimpegni", "WHERE eser = 2024"})));
+            QVERIFY(firstRow(*s, lines(St::commitmentId("2024", "0"))).isEmpty());
+            const QString idImp = text(s->scalar(lines(St::nextCommitmentId())));
+            const QString numImp = text(s->scalar(lines(St::nextCommitmentNumber("2024"))));
             QCOMPARE(QStringList({idImp, numImp}), QStringList({"204", "7"}));
             s->execute(insert(kImp, {idImp, "2024", numImp, today, act,
                                      q("Bollette Utenze di aprile"), "0", "101", "500"}));
-            s->execute("INSERT INTO CFIMPLIQ (IDIMP, IDLIQ) VALUES (" + idImp + ", " + n(idLiq) +
-                       ")");
+            s->execute(St::commitmentSettlementLink(idImp, n(idLiq)));
 
-            const QString lastDett =
-                lines({"SELECT NVL(MAX(numdettimp), 0)", "FROM cfdettimpegni",
-                       "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
-                       "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = " + numImp});
+            const QString lastDett = lines(St::lastCommitmentDetail("2024", numImp));
             const int dett1 = s->scalar(lastDett).toInt() + 1;
             QCOMPARE(dett1, 1);
             s->execute(insert(kDettImp,
@@ -439,8 +385,7 @@ private:
             s->execute(insert(kMand, {n(idMand), "2024", n(numMand), today, act, q(desc1), "0",
                                       "1312", "500", p1.stanzini, "0", "0", "0", code(""),
                                       toDate(""), "'N'", code(""), code(""), code("")}));
-            s->execute("INSERT INTO CFLIQMAND (IDLIQ, IDMAND) VALUES (" + n(idLiq) + ", " +
-                       n(idMand) + ")");
+            s->execute(St::settlementOrderLink(n(idLiq), n(idMand)));
             s->execute(insert(kDettMand, {n(idMand),    "1",
                                           n(idLiq),     "1",
                                           today,        act,
@@ -534,26 +479,17 @@ private:
         const QString db = freshFixture();
         auto s = openAs("CORVAL000000");
         const QString act = prepareAct(*s);
-        int idRev = s->scalar("SELECT NVL(MAX(idrev), 0) FROM cfreversali").toInt();
-        int numRev =
-            s->scalar(lines({"SELECT NVL(MAX(numrev), 0) FROM cfreversali", "WHERE eser = 2024"}))
-                .toInt();
+        int idRev = s->scalar(lines(St::lastCollectionOrderId())).toInt();
+        int numRev = s->scalar(lines(St::lastCollectionOrderNumber("2024"))).toInt();
         QCOMPARE(QList<int>({idRev, numRev}), QList<int>({0, 0}));
         const QString today = toDate(kToday);
-        const QString findDetail = lines(
-            {"SELECT cfaccertamenti.idacc, cfdettaccertamenti.numdettacc",
-             "FROM cfdettaccertamenti",
-             "JOIN cfaccertamenti ON cfdettaccertamenti.idacc = cfaccertamenti.idacc",
-             "WHERE cfaccertamenti.eser = 2024", "AND cfaccertamenti.numacc = 3",
-             "AND cfdettaccertamenti.idcreddeb = 20", "AND cfdettaccertamenti.idatto = " + act});
+        const QString findDetail = lines(St::debtorAssessmentDetail("2024", "3", "20", act));
 
         // Line 1: assessment 3 of 2024, debtor 20.
         {
             const QString desc = "Affitto di marzo - Canoni";
             const QString revAct =
-                firstRow(*s, lines({"SELECT DISTINCT idatto", "FROM cfaccertamenti",
-                                    "WHERE eser = 2024", "AND numacc = 3"}))
-                    .value(0, act);
+                firstRow(*s, lines(St::assessmentAct("2024", "3"))).value(0, act);
             const Payee p = payee(*s, true, credDebParams(20, 3020010, 600, 1, "N"));
             QCOMPARE(p.stanzini, QString("24000"));
             ++idRev;
@@ -561,21 +497,11 @@ private:
             s->execute(insert(kRev, {n(idRev), "2024", n(numRev), today, revAct, q(desc), "0",
                                      "1000", p.stanzini, "0", code(""), "3202", "0", "'N'",
                                      code("LIBERI"), code(""), code("COMP")}));
-            const QString idAcc = firstRow(*s, lines({"SELECT idacc", "FROM cfaccertamenti",
-                                                      "WHERE eser = 2024", "AND numacc = 3"}))
-                                      .value(0);
+            const QString idAcc = firstRow(*s, lines(St::assessmentId("2024", "3"))).value(0);
             QCOMPARE(idAcc, QString("301"));
-            s->execute("INSERT INTO CFACCREV (IDACC, IDREV) VALUES (" + idAcc + ", " + n(idRev) +
-                       ")");
+            s->execute(St::assessmentCollectionLink(idAcc, n(idRev)));
             QVERIFY(firstRow(*s, findDetail).isEmpty());
-            const int dett =
-                s
-                    ->scalar(lines(
-                        {"SELECT NVL(MAX(numdettacc), 0)", "FROM cfdettaccertamenti",
-                         "JOIN cfaccertamenti ON cfdettaccertamenti.idacc = cfaccertamenti.idacc",
-                         "WHERE cfaccertamenti.eser = 2024", "AND cfaccertamenti.numacc = 3"}))
-                    .toInt() +
-                1;
+            const int dett = s->scalar(lines(St::lastAssessmentDetail("2024", "3"))).toInt() + 1;
             QCOMPARE(dett, 2);
             s->execute(insert(kDettAcc, {idAcc, n(dett), today, act, q(desc), "0", "20", "1000",
                                          q("E3010301002")}));
@@ -586,9 +512,7 @@ private:
         // Line 2: no assessment number, debtor 7: a new assessment of the working year.
         {
             const QString desc = "Rimborso spese - Canoni";
-            QVERIFY(firstRow(*s, lines({"SELECT DISTINCT idatto", "FROM cfaccertamenti",
-                                        "WHERE eser = 2024", "AND numacc = 0"}))
-                        .isEmpty());
+            QVERIFY(firstRow(*s, lines(St::assessmentAct("2024", "0"))).isEmpty());
             const Payee p = payee(*s, true, credDebParams(7, 3020010, 600, 1, "N"));
             QCOMPARE(p.stanzini, QString("0"));
             ++idRev;
@@ -596,18 +520,13 @@ private:
             s->execute(insert(kRev, {n(idRev), "2024", n(numRev), today, act, q(desc), "0", "500",
                                      p.stanzini, "0", code(""), "3202", "0", "'N'", code(""),
                                      code(""), code("")}));
-            QVERIFY(firstRow(*s, lines({"SELECT idacc", "FROM cfaccertamenti", "WHERE eser = 2024",
-                                        "AND numacc = 0"}))
-                        .isEmpty());
-            const QString idAcc =
-                text(s->scalar(lines({"SELECT NVL(MAX(idacc), 0) + 1", "FROM cfaccertamenti"})));
-            const QString numAcc = text(s->scalar(lines(
-                {"SELECT NVL(MAX(numacc), 0) + 1", "FROM cfaccertamenti", "WHERE eser = 2024"})));
+            QVERIFY(firstRow(*s, lines(St::assessmentId("2024", "0"))).isEmpty());
+            const QString idAcc = text(s->scalar(lines(St::nextAssessmentId())));
+            const QString numAcc = text(s->scalar(lines(St::nextAssessmentNumber("2024"))));
             QCOMPARE(QStringList({idAcc, numAcc}), QStringList({"302", "4"}));
             s->execute(
                 insert(kAcc, {idAcc, "2024", numAcc, today, act, q(desc), "0", "104", "500"}));
-            s->execute("INSERT INTO CFACCREV (IDACC, IDREV) VALUES (" + idAcc + ", " + n(idRev) +
-                       ")");
+            s->execute(St::assessmentCollectionLink(idAcc, n(idRev)));
             s->execute(insert(kDettAcc, {idAcc, "1", today, act, q(desc), "0", "7", "500", q("")}));
             s->execute(insert(kDettRev, {n(idRev), "1", today, idAcc, "1", act, q(desc), "0", "500",
                                          "'N'", "NULL", q("")}));
@@ -621,12 +540,9 @@ private:
             s->execute(
                 insert(kRev, {n(idRev), "2024", n(numRev), today, "1", q(desc), "0", "250", "24000",
                               "0", code(""), "3202", "0", "'N'", code(""), code(""), code("")}));
-            s->execute("INSERT INTO CFACCREV (IDACC, IDREV) VALUES (301, " + n(idRev) + ")");
+            s->execute(St::assessmentCollectionLink("301", n(idRev)));
             QCOMPARE(firstRow(*s, findDetail), QStringList({"301", "2"}));
-            s->execute(lines({"UPDATE cfdettaccertamenti", "SET impini = impini + 250",
-                              "WHERE cfdettaccertamenti.idacc = 301",
-                              "AND cfdettaccertamenti.numdettacc = 2",
-                              "AND cfdettaccertamenti.idatto = " + act}));
+            s->execute(lines(St::assessmentDetailIncrease("250", "301", "2", act)));
             s->execute(insert(kDettRev, {n(idRev), "2", today, "301", "2", act, q(desc), "0", "250",
                                          "'N'", "2", q("E3010301002")}));
         }

@@ -10,10 +10,12 @@
 #include "editor/LookupEntry.h"
 #include "editor/LookupStatement.h"
 #include "orders/ElaboraStatements.h"
+#include "orders/OrdersStatements.h"
 
 #include <QtTest>
 
 using namespace SchemaTest;
+namespace St = OrdersStatements;
 
 namespace
 {
@@ -242,80 +244,48 @@ private slots:
         row("Disp assessment not found", dispAccertamento("2024", "0"), {}, {"disp"}, {});
 
         // The generation act and the counters of the runs.
-        row("act of the generation",
-            "SELECT * FROM cfatti WHERE idtipoatto = -3 AND oggetto = 'Retribuzione A'", {}, {}, {},
-            true, 0);
-        row("act counter", "SELECT NVL(MAX(idatto), 0) FROM cfatti", {}, {}, {{"2"}});
-        row("settlement id", "SELECT NVL(MAX(idliq), 0) FROM cfliquidazioni", {}, {}, {{"3"}});
-        row("settlement number",
-            lines({"SELECT NVL(MAX(numliq), 0) FROM cfliquidazioni", "WHERE eser = 2024"}), {}, {},
-            {{"2"}});
-        row("settlement number, new year",
-            lines({"SELECT NVL(MAX(numliq), 0) FROM cfliquidazioni", "WHERE eser = 2025"}), {}, {},
+        row("act of the generation", lines(St::generationAct(St::quoted("Retribuzione A"))), {}, {},
+            {}, true, 0);
+        row("act type", lines(St::actTypeCount()), {}, {}, {{"0"}});
+        row("act counter", lines(St::lastActId()), {}, {}, {{"2"}});
+        row("settlement id", lines(St::lastSettlementId()), {}, {}, {{"3"}});
+        row("settlement number", lines(St::lastSettlementNumber("2024")), {}, {}, {{"2"}});
+        row("settlement number, new year", lines(St::lastSettlementNumber("2025")), {}, {},
             {{"0"}});
-        row("order id", "SELECT NVL(MAX(idmand), 0) FROM cfmandati", {}, {}, {{"3"}});
-        row("order number",
-            lines({"SELECT NVL(MAX(nummand), 0) FROM cfmandati", "WHERE eser = 2024"}), {}, {},
-            {{"2"}});
-        row("collection order id", "SELECT NVL(MAX(idrev), 0) FROM cfreversali", {}, {}, {{"0"}});
-        row("collection order number",
-            lines({"SELECT NVL(MAX(numrev), 0) FROM cfreversali", "WHERE eser = 2024"}), {}, {},
+        row("order id", lines(St::lastPaymentOrderId()), {}, {}, {{"3"}});
+        row("order number", lines(St::lastPaymentOrderNumber("2024")), {}, {}, {{"2"}});
+        row("collection order id", lines(St::lastCollectionOrderId()), {}, {}, {{"0"}});
+        row("collection order number", lines(St::lastCollectionOrderNumber("2024")), {}, {},
             {{"0"}});
 
         // Settlement and commitment finders of a payment run.
-        row("act of the line's commitment",
-            lines({"SELECT DISTINCT idatto", "FROM cfimpegni", "WHERE eser = 2024",
-                   "AND numimp = 5"}),
-            {}, {"idatto"}, {{"1"}});
-        row("commitment of the line",
-            lines({"SELECT idimp", "FROM cfimpegni", "WHERE eser = 2024", "AND numimp = 5"}), {},
-            {"idimp"}, {{"201"}});
-        row("next commitment id", lines({"SELECT NVL(MAX(idimp), 0) + 1", "FROM cfimpegni"}), {},
-            {}, {{"204"}});
-        row("next commitment number",
-            lines({"SELECT NVL(MAX(numimp), 0) + 1", "FROM cfimpegni", "WHERE eser = 2024"}), {},
-            {}, {{"7"}});
+        row("act of the line's commitment", lines(St::commitmentAct("2024", "5")), {}, {"idatto"},
+            {{"1"}});
+        row("commitment of the line", lines(St::commitmentId("2024", "5")), {}, {"idimp"},
+            {{"201"}});
+        row("next commitment id", lines(St::nextCommitmentId()), {}, {}, {{"204"}});
+        row("next commitment number", lines(St::nextCommitmentNumber("2024")), {}, {}, {{"7"}});
         row("creditor's commitment detail under the act",
-            lines({"SELECT cfimpegni.idimp, cfdettimpegni.numdettimp", "FROM cfdettimpegni",
-                   "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
-                   "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = 5",
-                   "AND cfdettimpegni.idcreddeb = 112", "AND cfdettimpegni.idatto = 1"}),
-            {}, {"idimp", "numdettimp"}, {{"201", "2"}});
-        row("last commitment detail number",
-            lines({"SELECT NVL(MAX(numdettimp), 0)", "FROM cfdettimpegni",
-                   "JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
-                   "WHERE cfimpegni.eser = 2024", "AND cfimpegni.numimp = 5"}),
-            {}, {}, {{"2"}});
-        row("COFOG of a mission and programme",
-            "SELECT MIN(idcofog) FROM cfcofogmispro WHERE codmispro = '0102'", {}, {}, {{"1"}});
-        row("COFOG missing", "SELECT MIN(idcofog) FROM cfcofogmispro WHERE codmispro = '9901'", {},
-            {}, {{"NULL"}});
+            lines(St::creditorCommitmentDetail("2024", "5", "112", "1")), {},
+            {"idimp", "numdettimp"}, {{"201", "2"}});
+        row("last commitment detail number", lines(St::lastCommitmentDetail("2024", "5")), {}, {},
+            {{"2"}});
+        row("COFOG of a mission and programme", lines(St::cofog(St::quoted("0102"))), {}, {},
+            {{"1"}});
+        row("COFOG missing", lines(St::cofog(St::quoted("9901"))), {}, {}, {{"NULL"}});
 
         // Assessment finders of a collection run.
-        row("act of the line's assessment",
-            lines({"SELECT DISTINCT idatto", "FROM cfaccertamenti", "WHERE eser = 2024",
-                   "AND numacc = 3"}),
-            {}, {"idatto"}, {{"1"}});
-        row("assessment of the line",
-            lines({"SELECT idacc", "FROM cfaccertamenti", "WHERE eser = 2024", "AND numacc = 3"}),
-            {}, {"idacc"}, {{"301"}});
-        row("next assessment id", lines({"SELECT NVL(MAX(idacc), 0) + 1", "FROM cfaccertamenti"}),
-            {}, {}, {{"302"}});
-        row("next assessment number",
-            lines({"SELECT NVL(MAX(numacc), 0) + 1", "FROM cfaccertamenti", "WHERE eser = 2024"}),
-            {}, {}, {{"4"}});
+        row("act of the line's assessment", lines(St::assessmentAct("2024", "3")), {}, {"idatto"},
+            {{"1"}});
+        row("assessment of the line", lines(St::assessmentId("2024", "3")), {}, {"idacc"},
+            {{"301"}});
+        row("next assessment id", lines(St::nextAssessmentId()), {}, {}, {{"302"}});
+        row("next assessment number", lines(St::nextAssessmentNumber("2024")), {}, {}, {{"4"}});
         row("debtor's assessment detail under the act",
-            lines({"SELECT cfaccertamenti.idacc, cfdettaccertamenti.numdettacc",
-                   "FROM cfdettaccertamenti",
-                   "JOIN cfaccertamenti ON cfdettaccertamenti.idacc = cfaccertamenti.idacc",
-                   "WHERE cfaccertamenti.eser = 2024", "AND cfaccertamenti.numacc = 3",
-                   "AND cfdettaccertamenti.idcreddeb = 20", "AND cfdettaccertamenti.idatto = 1"}),
-            {}, {"idacc", "numdettacc"}, {{"301", "1"}});
-        row("last assessment detail number",
-            lines({"SELECT NVL(MAX(numdettacc), 0)", "FROM cfdettaccertamenti",
-                   "JOIN cfaccertamenti ON cfdettaccertamenti.idacc = cfaccertamenti.idacc",
-                   "WHERE cfaccertamenti.eser = 2024", "AND cfaccertamenti.numacc = 3"}),
-            {}, {}, {{"1"}});
+            lines(St::debtorAssessmentDetail("2024", "3", "20", "1")), {}, {"idacc", "numdettacc"},
+            {{"301", "1"}});
+        row("last assessment detail number", lines(St::lastAssessmentDetail("2024", "3")), {}, {},
+            {{"1"}});
 
         // Line validation: the budget code compared as a bare number, with the harmonised
         // code (a text column) from 2016 and the old one before.
