@@ -126,6 +126,11 @@ int DBGrid::currentRow() const
     return i.isValid() ? i.row() : -1;
 }
 
+int DBGrid::fittingWidth(int column) const
+{
+    return qMax(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+}
+
 QString DBGrid::cellText(int row, int column) const
 {
     return m_model->data(m_model->index(row, column)).toString();

@@ -45,6 +45,8 @@ public:
     int currentRow() const;
     // The text shown in a cell.
     QString cellText(int row, int column) const;
+    // The narrowest width that shows the column's title and the text of every loaded row whole.
+    int fittingWidth(int column) const;
 
     // Moves the data set to `row` (0-based) as a click does; false when the move was refused.
     bool moveTo(int row);

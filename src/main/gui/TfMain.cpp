@@ -13,12 +13,16 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 // ---------------------------------------------------------------- spin arrows
 
@@ -175,6 +179,11 @@ void TfMain::buildLayout()
     on(BitBtn7, &TfMain::BitBtn7Click);
     on(BitBtn8, &TfMain::BitBtn8Click);
     connect(UpDown1, &UpDown::changed, this, [this] { Edit1Change(); });
+    // A re-read may list a longer total: its column widens, Nome gives up the room.
+    connect(m_dsGruppi, &DataSource::layoutChanged, this, [this] {
+        if (m_columnsFitted)
+            fitGroupColumns(false);
+    });
     connect(Splitter1, &QSplitter::splitterMoved, this, [this] { Splitter1Moved(); });
 }
 
@@ -195,9 +204,65 @@ void TfMain::FormShow()
     Edit1Change();
     if (testParametri)
         testParametri();
+    fitGroupGrid();
     m_model.ApriAnno(Edit1->text());
     AbilitaComandi();
+    fitGroupColumns(true);
     GruppoNomeWidth = Splitter1->sizes().value(0) - DBGrid1->column(0).width;
+    m_columnsFitted = true;
+}
+
+// The group grid is 451 pixels wide at the window's design size, whatever room the frame of
+// its box takes.
+void TfMain::fitGroupGrid()
+{
+    const int delta = 451 - DBGrid1->width();
+    QList<int> sizes = Splitter1->sizes();
+    if (delta == 0 || sizes.size() != 2 || sizes[1] - delta < 0)
+        return;
+    sizes[0] += delta;
+    sizes[1] -= delta;
+    Splitter1->setSizes(sizes);
+    if (QLayout* l = DBGrid1->parentWidget()->layout())
+        l->activate();
+}
+
+// Tipo, Data and Totale are never narrower than their design widths (27, 68 pixels, and the
+// grid's default for Totale) nor than their title and texts need in the font in use: a whole
+// date and a total up to hundreds of millions, or the longest total listed. With `wholeGrid`
+// Nome takes what is left of the grid, the vertical scroll bar's room kept aside, so the four
+// columns fit with no horizontal scroll bar; afterwards Nome only gives up the room another
+// column gains. GruppoNomeWidth follows, so the splitter keeps the other columns' room.
+void TfMain::fitGroupColumns(bool wholeGrid)
+{
+    const int margins =
+        2 * (DBGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGrid1) + 1);
+    const QFontMetrics fm(DBGrid1->font());
+    const int least[4] = {0, 27,
+                          qMax(68, fm.horizontalAdvance(QStringLiteral("00/00/0000")) + margins),
+                          qMax(DBGrid1->horizontalHeader()->defaultSectionSize(),
+                               fm.horizontalAdvance(QStringLiteral("999.999.999,99")) + margins)};
+    int others = 0;
+    int gained = 0;
+    for (int c = 1; c < 4; ++c) {
+        DBGridColumn col = DBGrid1->column(c);
+        const int w = std::max({col.width, least[c], DBGrid1->fittingWidth(c)});
+        if (w != col.width) {
+            gained += w - col.width;
+            col.width = w;
+            DBGrid1->setColumn(c, col);
+        }
+        others += w;
+    }
+    if (!wholeGrid && gained == 0)
+        return;
+    DBGridColumn nome = DBGrid1->column(0);
+    const int room =
+        DBGrid1->contentsRect().width() - DBGrid1->verticalScrollBar()->sizeHint().width();
+    nome.width = qMax(40, wholeGrid ? room - others : nome.width - gained);
+    DBGrid1->setColumn(0, nome);
+    if (!wholeGrid)
+        GruppoNomeWidth = Splitter1->sizes().value(0) - nome.width;
 }
 
 void TfMain::Edit1Change()

@@ -102,9 +102,13 @@ protected:
 private:
     void buildLayout();
     void setTitle(const QString& t);
+    // Gives the group grid its design width and fits its columns (see the definition).
+    void fitGroupGrid();
+    void fitGroupColumns(bool wholeGrid);
 
     MainModel& m_model;
     DataSource* m_dsGruppi;
     DataSource* m_dsDettagli;
     bool m_shown = false;
+    bool m_columnsFitted = false;
 };

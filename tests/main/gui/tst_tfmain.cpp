@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -174,6 +175,44 @@ private slots:
         QVERIFY(!m_model->qGruppi.fieldByName("Totale").isNull());
         QCOMPARE(m_win->DBGrid1->currentRow(), m_model->qGruppi.recNo() - 1);
         QCOMPARE(m_win->DBGrid2->cellText(0, 0).isEmpty(), false);
+    }
+
+    // At its design size the group grid shows its four columns whole: no column is cut, the
+    // date and a large total are not elided, and no horizontal scroll bar appears, also when
+    // the list is long enough to scroll.
+    void groupColumnsFitTheGridAtDesignSize_data()
+    {
+        QTest::addColumn<int>("groups");
+        QTest::newRow("one group") << 1;
+        QTest::newRow("a list that scrolls") << 60;
+    }
+    void groupColumnsFitTheGridAtDesignSize()
+    {
+        QFETCH(int, groups);
+        QVERIFY(QFile::copy("dbVelbrano.mdb", "db2017.mdb"));
+        ScriptedDialogs d;
+        start(d);
+        for (int g = 1; g <= groups; ++g)
+            YearFiles::insertGroup(m_dm->acAccess, g, QString("Stipendi del personale %1").arg(g),
+                                   "U");
+        m_dm->acAccess.execute("UPDATE Gruppi SET Data = '2017-01-31 00:00:00' WHERE Id = 1");
+        m_dm->acAccess.execute("INSERT INTO Dettagli (IdGruppo, Progr, Importo) "
+                               "VALUES (1, 1, 98765432109876)");
+        m_model->rileggiGruppi();
+        QApplication::processEvents();
+        DBGrid* g = m_win->DBGrid1;
+        QCOMPARE(g->width(), 451);
+        QVERIFY(m_model->qGruppi.locate("Id", 1));
+        QCOMPARE(g->cellText(m_model->qGruppi.recNo() - 1, 2), QString("31/01/2017"));
+        QCOMPARE(g->cellText(m_model->qGruppi.recNo() - 1, 3), QString("9.876.543.210,99"));
+        QCOMPARE(g->verticalScrollBar()->maximum() > 0, groups > 30);
+        QCOMPARE(g->horizontalScrollBar()->maximum(), 0);
+        for (int c = 1; c < 4; ++c)
+            QVERIFY2(g->fittingWidth(c) <= g->columnWidth(c), qPrintable(g->column(c).fieldName));
+        int sum = 0;
+        for (int c = 0; c < 4; ++c)
+            sum += g->columnWidth(c);
+        QVERIFY(sum <= g->viewport()->width());
     }
 
     void parametersTitleHasNoFullStop()
