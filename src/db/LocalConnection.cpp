@@ -4,6 +4,7 @@
 #include "db/DataSet.h"
 #include "db/Errors.h"
 #include "db/SqlText.h"
+#include "db/TextOrder.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -80,6 +81,13 @@ void LocalConnection::open()
         probe = QSqlQuery();
         db.close();
         raise(QStringLiteral("%1: %2").arg(m_file, message));
+    }
+    try {
+        TextOrder::registerOn(db);
+    } catch (...) {
+        probe = QSqlQuery();
+        db.close();
+        throw;
     }
 }
 

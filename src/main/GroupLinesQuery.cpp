@@ -54,7 +54,7 @@ const QStringList& GroupLinesQuery::sqlLines()
         QStringLiteral("  Dettagli.IdCap,"),
         QStringLiteral("  Dettagli.AnnoImp,"),
         QStringLiteral("  Dettagli.ImpAcc,"),
-        QStringLiteral("  Dettagli.RagSoc"),
+        QStringLiteral("  Dettagli.RagSoc COLLATE ITALIAN"),
     };
     return lines;
 }

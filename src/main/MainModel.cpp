@@ -48,28 +48,29 @@ MainModel::MainModel(TdTabelle& dmodule, QObject* parent)
 
 void MainModel::setupGruppi()
 {
-    qGruppi.setSql({"SELECT",
-                    "  Id,",
-                    "  Nome,",
-                    "  Tipo,",
-                    "  Gruppi.Descrizione,",
-                    "  Data,",
-                    "  SUM(Dettagli.Importo) AS Totale,",
-                    "  PelCod,",
-                    "  PelDesc,",
-                    "  Multiplo",
-                    "FROM Gruppi ",
-                    "LEFT OUTER JOIN Dettagli ON Gruppi.Id = Dettagli.IdGruppo",
-                    "GROUP BY",
-                    "  Id,",
-                    "  Nome,",
-                    "  Tipo,",
-                    "  Gruppi.Descrizione,",
-                    "  Data,",
-                    "  PelCod,",
-                    "  PelDesc,",
-                    "  Multiplo",
-                    "ORDER BY Gruppi.Tipo, Gruppi.Nome, Gruppi.Id"});
+    qGruppi.setSql(
+        {"SELECT",
+         "  Id,",
+         "  Nome,",
+         "  Tipo,",
+         "  Gruppi.Descrizione,",
+         "  Data,",
+         "  SUM(Dettagli.Importo) AS Totale,",
+         "  PelCod,",
+         "  PelDesc,",
+         "  Multiplo",
+         "FROM Gruppi ",
+         "LEFT OUTER JOIN Dettagli ON Gruppi.Id = Dettagli.IdGruppo",
+         "GROUP BY",
+         "  Id,",
+         "  Nome,",
+         "  Tipo,",
+         "  Gruppi.Descrizione,",
+         "  Data,",
+         "  PelCod,",
+         "  PelDesc,",
+         "  Multiplo",
+         "ORDER BY Gruppi.Tipo COLLATE ITALIAN, Gruppi.Nome COLLATE ITALIAN, Gruppi.Id"});
     qGruppi.declareField(QStringLiteral("Totale"), FieldType::Currency);
     qGruppi.setUpdateTable(QStringLiteral("Gruppi"), {QStringLiteral("Id")});
     qGruppi.afterInsert = [this](DataSet& ds) { qGruppiAfterInsert(ds); };
@@ -82,8 +83,9 @@ void MainModel::setupGruppi()
 
 void MainModel::setupDettagli()
 {
-    qDettagli.setSql({"SELECT * FROM Dettagli", "WHERE IdGruppo = :Id",
-                      "ORDER BY Intervento, Cap, Art, RagSoc, Progr"});
+    qDettagli.setSql(
+        {"SELECT * FROM Dettagli", "WHERE IdGruppo = :Id",
+         "ORDER BY Intervento COLLATE ITALIAN, Cap, Art, RagSoc COLLATE ITALIAN, Progr"});
     qDettagli.setUpdateTable(QStringLiteral("Dettagli"),
                              {QStringLiteral("IdGruppo"), QStringLiteral("Progr")});
     qDettagli.setMaster(&qGruppi);

@@ -6,6 +6,7 @@
 #include "db/Dialogs.h"
 #include "db/Errors.h"
 #include "db/TextFile.h"
+#include "db/TextOrder.h"
 #include "payroll/VendrelFile.h"
 #include "payroll/VendrelIstruzione.h"
 
@@ -25,8 +26,9 @@ constexpr int kGruppiNominati = 10;
 // The records in the order of the pairing and of the refresh's search, with the columns they use.
 QString selectVendrel(const char* colonne)
 {
-    return QStringLiteral("SELECT %1 FROM VENDREL ORDER BY VENDREL.CredDeb, VENDREL.Tipo, "
-                          "VENDREL.Importo DESC")
+    return QStringLiteral(
+               "SELECT %1 FROM VENDREL ORDER BY VENDREL.CredDeb, VENDREL.Tipo COLLATE ITALIAN, "
+               "VENDREL.Importo DESC")
         .arg(QLatin1String(colonne));
 }
 
@@ -376,7 +378,7 @@ VendrelImport::Piano VendrelImport::pianifica()
     for (auto it = perGruppo.constBegin(); it != perGruppo.constEnd(); ++it)
         piano.gruppi.append({piano.nomi.value(it.key()), it.value()});
     std::sort(piano.gruppi.begin(), piano.gruppi.end(), [](const auto& a, const auto& b) {
-        const int d = a.first.compare(b.first, Qt::CaseInsensitive);
+        const int d = TextOrder::compare(a.first, b.first);
         return d != 0 ? d < 0 : a.second > b.second;
     });
     return piano;
