@@ -8,6 +8,7 @@
 #include "db/Errors.h"
 #include "main/GroupLinesQuery.h"
 #include "main/MainModel.h"
+#include "orders/ImportoOrdini.h"
 #include "orders/OrdersStatements.h"
 #include "orders/RecuperoElaborazioni.h"
 
@@ -204,6 +205,16 @@ void GenerazioneOrdini::esegui()
     m_numeri.clear();
     m_importoOrdini = Currency();
     m_registrazione = 0;
+
+    // A group whose orders would carry no amount is refused before anything is written.
+    const QString senzaImporto = ImportoOrdini::verifica(
+        dm.acAccess, fMain.qGruppi.fieldByName(QStringLiteral("Id")).value(),
+        nomeOrdini() == QLatin1String("mandati"));
+    if (!senzaImporto.isEmpty()) {
+        annota(0, EsitoElaborazione::Fallita, senzaImporto);
+        dialogs().messageDlg(senzaImporto, MsgType::Error, DialogButton::OK);
+        return;
+    }
 
     // An error here leaves nothing pending in the accounting session.
     try {

@@ -273,6 +273,57 @@ private slots:
         }
     }
 
+    // A "Multiplo" group whose order would carry 0 € or less (a line without chapter id, whose
+    // group total is empty; negative lines cancelling the positive ones) is refused before
+    // anything is written, naming the group and each such line with its creditor and amount.
+    void orderWithoutAmountRefused_data()
+    {
+        QTest::addColumn<QVariantList>("idCap");
+        QTest::addColumn<QStringList>("importi");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("line without chapter id")
+            << QVariantList{101, QVariant()} << QStringList{"100", "250,5"}
+            << QStringList{"riga 2, B ROSSI (112), € 250,50: manca l'id del capitolo (IdCap)"};
+        QTest::newRow("two lines without chapter id")
+            << QVariantList{QVariant(), QVariant()} << QStringList{"100", "40"}
+            << QStringList{"riga 1, A ELETTRA (12), € 100,00: manca",
+                           "riga 2, B ROSSI (112), € 40,00: manca"};
+        QTest::newRow("negative line cancels the order")
+            << QVariantList{101, 101, 101} << QStringList{"100", "20", "-120"}
+            << QStringList{"riga 1, A ELETTRA (12), € 100,00: le righe dello stesso capitolo e "
+                           "impegno sommano € 0,00",
+                           "riga 2, B ROSSI (112), € 20,00"};
+    }
+    void orderWithoutAmountRefused()
+    {
+        QFETCH(QVariantList, idCap);
+        QFETCH(QStringList, importi);
+        QFETCH(QStringList, named);
+        env.group(1, "STIP", "U", "MARZO", true);
+        const QStringList nomi{"A ELETTRA", "B ROSSI", "C NERI"};
+        const QList<int> creditori{12, 112, 21};
+        for (int i = 0; i < importi.size(); ++i) {
+            QVariantMap l = line(creditori[i], nomi[i], importi[i]);
+            l["IdCap"] = idCap[i];
+            env.line(1, i + 1, l);
+        }
+        const auto before = env.counts();
+        ScriptedDialogs d;
+        d.expectMessage(Contains("Il gruppo STIP non può essere elaborato: un mandato multiplo "
+                                 "risulterebbe di importo zero o negativo"),
+                        MsgType::Error, DialogResult::OK);
+        run(1);
+        VERIFY_DIALOGS(d);
+        for (const QString& n : named)
+            QVERIFY2(d.texts().first().contains(n), qPrintable(d.texts().first()));
+        QCOMPARE(env.counts(), before);
+        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
+        QCOMPARE(env.manRev(1).count(u'='), importi.size());
+        QVERIFY(!env.manRev(1).contains(QRegularExpression("=\\d")));
+        QCOMPARE(env.groupDate(1), QString());
+        QVERIFY(!env.dm->acAccess.inTransaction());
+    }
+
     // No: nothing stays behind on either side, not even the act; the lists are re-read.
     void answerNoLeavesNothing()
     {

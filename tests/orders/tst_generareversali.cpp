@@ -191,6 +191,30 @@ private slots:
     }
 
     // No, and an error in the middle of the run: nothing stays behind on either side.
+    // A "Multiplo" collection whose line has no chapter id would be an order of 0 €: refused
+    // before anything is written, naming the group and the line.
+    void orderWithoutAmountRefused()
+    {
+        env.group(1, "FITTI", "E", "", true);
+        env.line(1, 1, line(20, "A BIANCHI", "100"));
+        QVariantMap b = line(21, "B NERI", "75,25");
+        b["IdCap"] = QVariant();
+        env.line(1, 2, b);
+        const auto before = env.counts();
+        ScriptedDialogs d;
+        d.expectMessage(Contains("Il gruppo FITTI non può essere elaborato: una reversale "
+                                 "multipla risulterebbe di importo zero o negativo a causa di "
+                                 "queste righe:\rriga 2, B NERI (21), € 75,25: manca l'id del "
+                                 "capitolo (IdCap)\r"),
+                        MsgType::Error, DialogResult::OK);
+        run(1);
+        VERIFY_DIALOGS(d);
+        QCOMPARE(env.counts(), before);
+        QCOMPARE(env.manRev(1), QString("1= 2="));
+        QCOMPARE(env.groupDate(1), QString());
+        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
+    }
+
     void nothingStaysBehind_data()
     {
         QTest::addColumn<bool>("failing");
