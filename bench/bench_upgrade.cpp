@@ -10,6 +10,7 @@
 #include "db/LocalConnection.h"
 #include "localdb/AggiornaStruttura.h"
 #include "localdb/TableRebuild.h"
+#include "localdb/YearFileCheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -95,6 +96,21 @@ int main(int argc, char** argv)
     }
     report("first open (old layout upgraded)", first);
     report("second open (probes only)", second);
+
+    // The checks that the file is a year file, made on every open before the upgrade: the
+    // header, the engine's integrity check, the layout and the stored amounts.
+    QList<double> checks;
+    for (int run = 0; run < kRuns; ++run) {
+        LocalConnection c;
+        c.setDataSource(work);
+        t.restart();
+        YearFileCheck::beforeOpen(work);
+        c.open();
+        YearFileCheck::afterOpen(c);
+        checks << t.nsecsElapsed() / 1e6;
+        c.close();
+    }
+    report("  year-file checks (header, integrity, layout)", checks);
 
     // The parts: a probe over every line, and one rebuild dropping one default.
     QList<double> probe, rebuild;

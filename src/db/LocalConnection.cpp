@@ -3,6 +3,7 @@
 #include "db/Currency.h"
 #include "db/DataSet.h"
 #include "db/Errors.h"
+#include "db/LocalFileErrors.h"
 #include "db/SqlText.h"
 #include "db/TextOrder.h"
 
@@ -46,7 +47,9 @@ bool LocalConnection::isOpen() const
 
 void LocalConnection::raise(const QString& message) const
 {
-    throw EDatabaseError(message);
+    // A problem of the file itself (locked, read-only, damaged) is told as such, naming it.
+    const QString file = LocalFileErrors::explain(m_file, message);
+    throw EDatabaseError(file.isEmpty() ? message : file);
 }
 
 bool LocalConnection::isJetFile(const QString& fileName)

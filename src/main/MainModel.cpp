@@ -4,6 +4,7 @@
 #include "db/Dialogs.h"
 #include "db/Errors.h"
 #include "localdb/AggiornaStruttura.h"
+#include "localdb/YearFileCheck.h"
 #include "main/GroupLinesQuery.h"
 #include "orders/RecuperoElaborazioni.h"
 
@@ -123,15 +124,20 @@ void MainModel::ApriAnno(const QString& year)
     dm.acAccess.close();
     const QString file = yearFile(year);
     dm.acAccess.setDataSource(file);
-    if (!QFileInfo::exists(file)) {
+    // A link to nothing is not a missing year: it is told, never replaced by a new file.
+    if (!YearFileCheck::present(file)) {
         if (dialogs().messageDlg(creationQuestion(year), MsgType::Confirmation,
                                  DialogButton::Yes | DialogButton::No) == DialogResult::Yes)
             copyTemplate(file);
     }
-    const bool exists = QFileInfo::exists(file);
+    const bool exists = YearFileCheck::present(file);
     try {
         if (exists) {
+            // A damaged, foreign, locked or read-only file is told naming it, before anything
+            // could write into it.
+            YearFileCheck::beforeOpen(file);
             dm.acAccess.open();
+            YearFileCheck::afterOpen(dm.acAccess);
             AggiornaStruttura(dm.acAccess, dm.qAggiorna).run();
             // A run cut short between its two commits is settled before the lists are read. A
             // journal that cannot be read is reported without keeping the year closed: "Elabora"
@@ -148,8 +154,11 @@ void MainModel::ApriAnno(const QString& year)
         dm.tParametri.open();
         dm.tVENDREL.open();
     } catch (const std::exception&) {
-        if (exists)
+        if (exists) {
+            // The file's problem leaves the year closed, with the commands that need it.
+            dm.acAccess.close();
             throw;
+        }
         dialogs().messageDlg(QStringLiteral("Non è stato possibile aprire l'anno ") + year +
                                  QStringLiteral("."),
                              MsgType::Error, DialogButton::OK);
@@ -194,7 +203,7 @@ QString MainModel::confirmYear(const QString& shownYear)
 {
     QString shown = shownYear;
     const QString file = yearFile(shownYear);
-    if (QFileInfo::exists(file)) {
+    if (YearFileCheck::present(file)) {
         ApriAnno(shownYear);
     } else if (dialogs().messageDlg(creationQuestion(shownYear), MsgType::Confirmation,
                                     DialogButton::Yes | DialogButton::No) == DialogResult::Yes) {

@@ -526,9 +526,10 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
+        // Told as the file's own problem, naming it.
         QTest::newRow("read-only file") << "old-template.sql"
                                         << "readonly"
-                                        << "readonly";
+                                        << "db2017\\.mdb è di sola lettura";
         // The probe cannot read the locked file, so the change statements run: their own error
         // is the one reported (the layout is known to the connection, so adding a column it
         // already has is refused before the lock is even asked for).
