@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlRecord>
 
 void Connection::requireOpen() const
 {
@@ -80,6 +81,36 @@ QVariant Connection::scalar(const QString& sql, const QVector<QPair<QString, QVa
     if (q.next())
         return q.value(0);
     return {};
+}
+
+QStringList Connection::tableColumns(const QString& table)
+{
+    QSqlQuery q =
+        execute(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"));
+    const QSqlRecord r = q.record();
+    QStringList names;
+    for (int i = 0; i < r.count(); ++i)
+        names << r.fieldName(i);
+    return names;
+}
+
+QVariant Connection::fromEngine(const QVariant& v, FieldType type, const QString& column) const
+{
+    (void)column;
+    if (v.isNull())
+        return v;
+    switch (type) {
+    case FieldType::Short:
+    case FieldType::Long:
+        return QVariant(v.toInt());
+    case FieldType::Float:
+    case FieldType::Text:
+        return QVariant(v.toString());
+    case FieldType::Date:
+        return QVariant(v.toDateTime());
+    default:
+        return v;
+    }
 }
 
 QVariant Connection::toEngine(const QVariant& v) const

@@ -3,13 +3,17 @@
 // (LocalConnection) or a server session (Session). Statements raise the connection's own
 // error class (EDatabaseError locally, EOraError on a server) with the engine's message.
 
+#include "db/FieldType.h"
 #include "db/Transactional.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+class DataSet;
 
 class Connection : public Transactional
 {
@@ -28,6 +32,37 @@ public:
     QSqlQuery execute(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
+
+    // What differs between the engines, asked by the data sets. The defaults are a server
+    // session's: the driver gives the types, the server checks what is written, and the data
+    // sets outlive the session.
+    //
+    // Data sets on this connection register themselves; a connection that closes its data sets
+    // when it closes keeps the list.
+    virtual void attach(DataSet* ds) { (void)ds; }
+    virtual void detach(DataSet* ds) { (void)ds; }
+    // The columns of a table, in table order; by default read from a select of no rows.
+    virtual QStringList tableColumns(const QString& table);
+    // The declared type of a column; false when the connection declares none (the type then
+    // comes from the values or from the driver).
+    virtual bool columnType(const QString& table, const QString& column, ColumnType& out)
+    {
+        (void)table;
+        (void)column;
+        (void)out;
+        return false;
+    }
+    // Raises the connection's error when `value` (as the program holds it) does not fit the
+    // column; by default the engine checks it when the row is written.
+    virtual void checkWritable(const QString& table, const QString& column, const QVariant& value)
+    {
+        (void)table;
+        (void)column;
+        (void)value;
+    }
+    // A value read from the engine as the program holds it, for a field of `type` (`column`
+    // names it in an error); by default the driver's value in the field's own kind.
+    virtual QVariant fromEngine(const QVariant& v, FieldType type, const QString& column) const;
 
 protected:
     // Called before every statement (a server session begins its transaction there).

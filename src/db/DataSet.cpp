@@ -2,7 +2,6 @@
 
 #include "db/Connection.h"
 #include "db/Errors.h"
-#include "db/LocalConnection.h"
 #include "db/SqlText.h"
 
 #include <QRegularExpression>
@@ -18,17 +17,17 @@ DataSet::DataSet(QString name, Connection* connection, QObject* parent)
 
 DataSet::~DataSet()
 {
-    if (auto* local = dynamic_cast<LocalConnection*>(m_connection))
-        local->detach(this);
+    if (m_connection)
+        m_connection->detach(this);
 }
 
 void DataSet::setConnection(Connection* c)
 {
-    if (auto* local = dynamic_cast<LocalConnection*>(m_connection))
-        local->detach(this);
+    if (m_connection)
+        m_connection->detach(this);
     m_connection = c;
-    if (auto* local = dynamic_cast<LocalConnection*>(m_connection))
-        local->attach(this);
+    if (m_connection)
+        m_connection->attach(this);
 }
 
 void DataSet::connectionGone()
@@ -39,8 +38,8 @@ void DataSet::connectionGone()
 
 [[noreturn]] void DataSet::fail(const QString& message) const
 {
-    if (m_connection && !m_connection->isLocal())
-        throw EOraError(m_name + QStringLiteral(": ") + message);
+    if (m_connection)
+        m_connection->raise(m_name + QStringLiteral(": ") + message);
     throw EDatabaseError(m_name + QStringLiteral(": ") + message);
 }
 
@@ -167,34 +166,11 @@ void DataSet::loadRows()
         raw.append(std::move(row));
     }
     buildFields(rec, raw);
-    const bool local = m_connection->isLocal();
     m_rows.clear();
     m_rows.reserve(raw.size());
     for (auto& r : raw) {
-        for (int c = 0; c < n; ++c) {
-            const FieldType t = m_fields[c]->type();
-            if (local) {
-                r[c] = LocalConnection::fromStorage(r[c], t, m_fields[c]->name());
-            } else if (!r[c].isNull()) {
-                switch (t) {
-                case FieldType::Short:
-                case FieldType::Long:
-                    r[c] = QVariant(r[c].toInt());
-                    break;
-                case FieldType::Float:
-                    r[c] = QVariant(r[c].toString());
-                    break;
-                case FieldType::Text:
-                    r[c] = QVariant(r[c].toString());
-                    break;
-                case FieldType::Date:
-                    r[c] = QVariant(r[c].toDateTime());
-                    break;
-                default:
-                    break;
-                }
-            }
-        }
+        for (int c = 0; c < n; ++c)
+            r[c] = m_connection->fromEngine(r[c], m_fields[c]->type(), m_fields[c]->name());
         m_rows.append(std::move(r));
     }
 }
@@ -220,14 +196,13 @@ ColumnType DataSet::typeOf(const QString& name, const QString& table,
     for (const auto& d : m_declared)
         if (d.first.compare(name, Qt::CaseInsensitive) == 0)
             return d.second;
-    auto* local = dynamic_cast<LocalConnection*>(m_connection);
     ColumnType t;
-    if (!table.isEmpty() && local->columnType(table, name, t))
+    if (!table.isEmpty() && m_connection->columnType(table, name, t))
         return t;
-    if (!m_updateTable.isEmpty() && local->columnType(m_updateTable, name, t))
+    if (!m_updateTable.isEmpty() && m_connection->columnType(m_updateTable, name, t))
         return t;
     for (const QString& tb : referencedTables())
-        if (local->columnType(tb, name, t))
+        if (m_connection->columnType(tb, name, t))
             return t;
     // A computed column: its type from the values.
     (void)col;
@@ -252,18 +227,8 @@ void DataSet::buildFields(const QSqlRecord& rec, const QVector<QVector<QVariant>
     m_fields.clear();
     const bool local = m_connection->isLocal();
     QStringList baseColumns;
-    if (!m_updateTable.isEmpty()) {
-        if (auto* lc = dynamic_cast<LocalConnection*>(m_connection)) {
-            for (const auto& c : lc->columns(m_updateTable))
-                baseColumns << c.first;
-        } else {
-            QSqlQuery q = m_connection->execute(QStringLiteral("SELECT * FROM ") + m_updateTable +
-                                                QStringLiteral(" WHERE 1 = 0"));
-            const QSqlRecord r = q.record();
-            for (int i = 0; i < r.count(); ++i)
-                baseColumns << r.fieldName(i);
-        }
-    }
+    if (!m_updateTable.isEmpty())
+        baseColumns = m_connection->tableColumns(m_updateTable);
     for (int c = 0; c < rec.count(); ++c) {
         const QSqlField f = rec.field(c);
         ColumnType t;
@@ -705,15 +670,13 @@ QVector<QPair<QString, QVariant>> DataSet::keyParams(const QVector<QVariant>& ro
 
 void DataSet::writeInsert()
 {
-    auto* local = dynamic_cast<LocalConnection*>(m_connection);
     QStringList cols, marks;
     QVector<QPair<QString, QVariant>> params;
     for (const auto& f : m_fields) {
         const QVariant v = m_buffer.value(f->index());
         if (!f->inBaseTable() || v.isNull())
             continue;
-        if (local)
-            local->checkValue(m_updateTable, f->name(), LocalConnection::toStorage(v));
+        m_connection->checkWritable(m_updateTable, f->name(), v);
         const QString p = QStringLiteral("p%1").arg(params.size());
         cols << f->name();
         marks << u':' + p;
@@ -727,7 +690,6 @@ void DataSet::writeInsert()
 
 void DataSet::writeUpdate()
 {
-    auto* local = dynamic_cast<LocalConnection*>(m_connection);
     const QVector<QVariant>& old = m_rows[m_cur];
     QStringList sets;
     QVector<QPair<QString, QVariant>> params;
@@ -737,8 +699,7 @@ void DataSet::writeUpdate()
         if (!f->inBaseTable() || (v.isNull() && o.isNull()) ||
             (!v.isNull() && !o.isNull() && v == o))
             continue;
-        if (local)
-            local->checkValue(m_updateTable, f->name(), LocalConnection::toStorage(v));
+        m_connection->checkWritable(m_updateTable, f->name(), v);
         const QString p = QStringLiteral("p%1").arg(params.size());
         sets << f->name() + QStringLiteral(" = :") + p;
         params.append({p, v});

@@ -211,6 +211,20 @@ void LocalConnection::checkValue(const QString& table, const QString& column, co
     }
 }
 
+QStringList LocalConnection::tableColumns(const QString& table)
+{
+    QStringList names;
+    for (const auto& c : columns(table))
+        names << c.first;
+    return names;
+}
+
+void LocalConnection::checkWritable(const QString& table, const QString& column,
+                                    const QVariant& value)
+{
+    checkValue(table, column, toStorage(value));
+}
+
 void LocalConnection::attach(DataSet* ds)
 {
     if (!m_dataSets.contains(ds))

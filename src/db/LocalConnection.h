@@ -50,14 +50,17 @@ protected:
 public:
     // Columns of a table with their types, in table order (empty when the table is missing).
     QList<QPair<QString, ColumnType>> columns(const QString& table);
+    QStringList tableColumns(const QString& table) override;
     // The type of a column; false when the table or the column does not exist.
-    bool columnType(const QString& table, const QString& column, ColumnType& out);
-    // Raises EDatabaseError when `value` does not fit the column's type.
+    bool columnType(const QString& table, const QString& column, ColumnType& out) override;
+    // Raises EDatabaseError when `value` (as the file stores it) does not fit the column's type.
     void checkValue(const QString& table, const QString& column, const QVariant& value);
+    // The same for a value as the program holds it (converted to storage first).
+    void checkWritable(const QString& table, const QString& column, const QVariant& value) override;
 
     // Data sets register themselves so that closing the connection closes them.
-    void attach(DataSet* ds);
-    void detach(DataSet* ds);
+    void attach(DataSet* ds) override;
+    void detach(DataSet* ds) override;
 
     // Value conversions between the program's types and the file's storage. A currency column
     // holds whole ten-thousandths: anything else raises EDatabaseError naming `column`.
@@ -67,6 +70,11 @@ public:
 
     // True when the file starts like an Access/Jet database of the Windows original.
     static bool isJetFile(const QString& fileName);
+
+    QVariant fromEngine(const QVariant& v, FieldType type, const QString& column) const override
+    {
+        return fromStorage(v, type, column);
+    }
 
 protected:
     QVariant toEngine(const QVariant& v) const override { return toStorage(v); }
