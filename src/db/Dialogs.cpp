@@ -35,6 +35,26 @@ Dialogs* g_installed = nullptr;
 
 } // namespace
 
+namespace
+{
+class NoProgress final : public Progress
+{
+public:
+    bool step(qint64) override { return true; }
+};
+} // namespace
+
+std::unique_ptr<Progress> Dialogs::progress(const QString&, qint64)
+{
+    return std::make_unique<NoProgress>();
+}
+
+QString Dialogs::progressText(qint64 n, qint64 total)
+{
+    return QStringLiteral("Riga ") + QString::number(n) + QStringLiteral(" di ") +
+           QString::number(total);
+}
+
 QString Dialogs::captionFor(MsgType type)
 {
     switch (type) {

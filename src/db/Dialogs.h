@@ -12,7 +12,10 @@
 // answer must never block.
 
 #include <QFlags>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 enum class MsgType { Warning, Error, Information, Confirmation, Custom };
 
@@ -22,6 +25,31 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(DialogButtons)
 
 // None: the box was closed without choosing a button.
 enum class DialogResult { None, Yes, No, OK, Cancel };
+
+// A table shown under a message (and printable from it): its heading, the column titles, the
+// rows (as many texts as columns) and a closing row such as a total (empty when none). The
+// columns listed in `rightAligned` (counted from 0) hold numbers or amounts.
+struct DialogTable {
+    QString title;
+    QStringList columns;
+    QList<int> rightAligned;
+    QList<QStringList> rows;
+    QStringList total;
+
+    bool operator==(const DialogTable&) const = default;
+};
+
+// The progress of a long piece of work done line by line: a modal window with "Riga N di M",
+// the elapsed time and an "Annulla" button, which appears only when the work lasts more than
+// half a second. The window closes when the object is destroyed.
+class Progress
+{
+public:
+    virtual ~Progress() = default;
+    // Line `n` (from 1) is starting. False once the user has pressed "Annulla": the work must
+    // stop and undo what it did.
+    virtual bool step(qint64 n) = 0;
+};
 
 class Dialogs
 {
@@ -45,6 +73,22 @@ public:
     // the network root (two backslashes) it browses for a computer: `folder` then takes the
     // computer's name as chosen or typed, or the network folder picked.
     virtual bool folderBrowse(const QString& caption, QString& folder) = 0;
+
+    // A message box (as messageDlg: type, buttons, default button) with a table under its text
+    // that can be printed or saved as PDF. Without a table of its own, a service shows the text
+    // alone.
+    virtual DialogResult messageTable(const QString& text, const DialogTable& table, MsgType type,
+                                      DialogButtons buttons)
+    {
+        Q_UNUSED(table);
+        return messageDlg(text, type, buttons);
+    }
+    // The progress window of `total` lines of work captioned `caption`. Without a window of its
+    // own, a service shows nothing and never cancels.
+    virtual std::unique_ptr<Progress> progress(const QString& caption, qint64 total);
+
+    // "Riga N di M".
+    static QString progressText(qint64 n, qint64 total);
 
     // "Attenzione", "Errore", "Informazione", "Conferma"; the application's title for Custom.
     static QString captionFor(MsgType type);

@@ -213,6 +213,8 @@ QString ScriptedDialogs::problems() const
 
 void ScriptedDialogs::reset()
 {
+    m_progresses.clear();
+    m_cancels.clear();
     m_queue.clear();
     m_shown.clear();
     m_failures.clear();
@@ -324,4 +326,64 @@ bool ScriptedDialogs::folderBrowse(const QString& caption, QString& folder)
     if (e.ok)
         folder = e.value;
     return e.ok;
+}
+
+DialogResult ScriptedDialogs::messageTable(const QString& text, const DialogTable& table,
+                                           MsgType type, DialogButtons buttons)
+{
+    DialogRecord r;
+    r.kind = DialogKind::Message;
+    r.caption = captionFor(type);
+    r.text = text;
+    r.type = type;
+    r.buttons = buttons;
+    r.table = table;
+    return take(r, text).answer;
+}
+
+ScriptedDialogs& ScriptedDialogs::cancelProgressAt(qint64 step)
+{
+    m_cancels.append(step);
+    return *this;
+}
+
+namespace
+{
+// A progress window of the tests: records how far the work went and presses "Annulla" at the
+// line it was told.
+class ScriptedProgress final : public Progress
+{
+public:
+    explicit ScriptedProgress(std::shared_ptr<ProgressRecord> record) : m_record(std::move(record))
+    {
+    }
+    ~ScriptedProgress() override { m_record->closed = true; }
+    bool step(qint64 n) override
+    {
+        m_record->lastStep = n;
+        return m_record->cancelAt == 0 || n < m_record->cancelAt;
+    }
+
+private:
+    std::shared_ptr<ProgressRecord> m_record;
+};
+} // namespace
+
+std::unique_ptr<Progress> ScriptedDialogs::progress(const QString& caption, qint64 total)
+{
+    auto r = std::make_shared<ProgressRecord>();
+    r->caption = caption;
+    r->total = total;
+    if (!m_cancels.isEmpty())
+        r->cancelAt = m_cancels.takeFirst();
+    m_progresses.append(r);
+    return std::make_unique<ScriptedProgress>(r);
+}
+
+QList<ProgressRecord> ScriptedDialogs::progresses() const
+{
+    QList<ProgressRecord> out;
+    for (const auto& r : m_progresses)
+        out << *r;
+    return out;
 }

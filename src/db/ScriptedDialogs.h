@@ -25,6 +25,7 @@
 #include <QList>
 #include <QStringList>
 #include <exception>
+#include <memory>
 #include <optional>
 
 // A condition on a text: equal to, containing, or anything.
@@ -70,6 +71,16 @@ struct DialogRecord {
     QString value;                  // input box: the pre-filled text; pickers: the initial path
     QString filter;                 // file-open picker
     bool masked = false;            // input box
+    DialogTable table;              // message box with a table (messageTable)
+};
+
+// One progress window as it was opened, and how far the work went.
+struct ProgressRecord {
+    QString caption;
+    qint64 total = 0;
+    qint64 lastStep = 0; // the last line announced (0: none)
+    qint64 cancelAt = 0; // the line at which "Annulla" was pressed (0: never)
+    bool closed = false;
 };
 
 // Raised by ScriptedDialogs on a box it did not expect.
@@ -113,7 +124,12 @@ public:
     ScriptedDialogs& expectFolderBrowse(QString chosen, TextMatch caption = Anything());
     ScriptedDialogs& expectFolderBrowseCancel(TextMatch caption = Anything());
 
-    // Every box shown, in order, expected or not.
+    // "Annulla" pressed in the next progress window that is opened, when the work announces line
+    // `step` (counted from 1).
+    ScriptedDialogs& cancelProgressAt(qint64 step);
+
+    // Every box shown, in order, expected or not. A message with a table is a message box
+    // (matched by expectMessage) whose record holds the table.
     const QList<DialogRecord>& shown() const { return m_shown; }
     // The text of every box shown (the prompt for input boxes, the caption for pickers).
     QStringList texts() const;
@@ -135,6 +151,12 @@ public:
     bool fileOpen(const QString& caption, const QString& filter, const QString& initialPath,
                   QString& chosen) override;
     bool folderBrowse(const QString& caption, QString& folder) override;
+    DialogResult messageTable(const QString& text, const DialogTable& table, MsgType type,
+                              DialogButtons buttons) override;
+    std::unique_ptr<Progress> progress(const QString& caption, qint64 total) override;
+
+    // Every progress window opened, in order.
+    QList<ProgressRecord> progresses() const;
 
 private:
     struct Expectation {
@@ -155,6 +177,8 @@ private:
     Dialogs* m_previous = nullptr;
     QList<Expectation> m_queue;
     QList<DialogRecord> m_shown;
+    QList<std::shared_ptr<ProgressRecord>> m_progresses;
+    QList<qint64> m_cancels;
     QStringList m_failures;
     mutable bool m_failuresSeen = true;
 };

@@ -6,6 +6,7 @@
 #include "orders/Iban.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -100,6 +101,25 @@ QStringList problemiBanca(const Modalita& m)
     return p;
 }
 } // namespace
+
+QString DatiPagamento::intestazione()
+{
+    return QStringLiteral("Nei dati di pagamento del gruppo ci sono questi problemi:");
+}
+
+DialogTable DatiPagamento::tabella(const QList<ProblemaPagamento>& problemi)
+{
+    const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    DialogTable t;
+    t.title = QStringLiteral("Problemi nei dati di pagamento");
+    t.columns = {QStringLiteral("Riga"), QStringLiteral("Creditore/Debitore"),
+                 QStringLiteral("Importo"), QStringLiteral("Problema")};
+    t.rightAligned = {0, 2};
+    for (const ProblemaPagamento& p : problemi)
+        t.rows << QStringList{QString::number(p.riga), p.soggetto, p.importo.display(italiano),
+                              p.problema};
+    return t;
+}
 
 QString DatiPagamento::domanda()
 {

@@ -19,6 +19,7 @@
 // session for all the creditors of the group, whatever their number. Nothing is written.
 
 #include "db/Currency.h"
+#include "db/Dialogs.h"
 
 #include <QList>
 #include <QString>
@@ -41,4 +42,8 @@ QList<ProblemaPagamento> verifica(Connection& locale, Connection& contabilita,
                                   const QVariant& idGruppo);
 // The question under the list: "Continuo lo stesso?".
 QString domanda();
+// The heading above the list.
+QString intestazione();
+// The list as a table (line, creditor or debtor, amount, problem), for the window and its print.
+DialogTable tabella(const QList<ProblemaPagamento>& problemi);
 } // namespace DatiPagamento

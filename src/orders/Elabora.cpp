@@ -278,8 +278,22 @@ bool Elabora::verifica(Tipo tipo)
     qTotali.close();
     qTotali.open();
     m_report.clear();
-    for (qTotali.first(); !qTotali.eof(); qTotali.next())
+    const qint64 totale = qTotali.recordCount();
+    std::unique_ptr<Progress> avanzamento =
+        dialogs().progress(QStringLiteral("Verifica della disponibilità"), totale);
+    qint64 n = 0;
+    for (qTotali.first(); !qTotali.eof(); qTotali.next()) {
+        if (!avanzamento->step(++n)) {
+            avanzamento.reset();
+            dialogs().messageDlg(
+                QStringLiteral("Verifica della disponibilità interrotta dall'utente alla riga ") +
+                    QString::number(n) + QStringLiteral(" di ") + QString::number(totale) +
+                    QStringLiteral(".") + CR + QStringLiteral("Elaborazione interrotta."),
+                MsgType::Information, DialogButton::OK);
+            throw EAbort();
+        }
         verificaRiga(tipo);
+    }
     return m_report.isEmpty();
 }
 

@@ -171,6 +171,9 @@ void RunMandati::dettaglioMandato()
     const QString tipoPag = qCredDeb->isEmpty()
                                 ? QString()
                                 : qCredDeb->fieldByName(QStringLiteral("IDTIPOPAG")).asString();
+    annotaPagamento(tipoPag, qCredDeb->isEmpty()
+                                 ? QString()
+                                 : qCredDeb->fieldByName(QStringLiteral("CODIBAN")).asString());
     esegui({insert(St::paymentDetailHead(), {intero(S.IdMand),
                                              S.NumDettMand,
                                              intero(S.IdLiq),

@@ -8,9 +8,13 @@
 #include "db/Errors.h"
 #include "main/GroupLinesQuery.h"
 #include "main/MainModel.h"
+#include "orders/Iban.h"
 #include "orders/ImportoOrdini.h"
 #include "orders/OrdersStatements.h"
 #include "orders/RecuperoElaborazioni.h"
+
+#include <QLocale>
+#include <QSqlQuery>
 
 #include <QRegularExpression>
 
@@ -205,6 +209,10 @@ void GenerazioneOrdini::esegui()
     m_numeri.clear();
     m_importoOrdini = Currency();
     m_registrazione = 0;
+    m_proposta.clear();
+    m_soggettiOrdine.clear();
+    m_annullataAlla = 0;
+    m_righeTotali = 0;
 
     // A group whose orders would carry no amount is refused before anything is written.
     const QString senzaImporto = ImportoOrdini::verifica(
@@ -318,28 +326,146 @@ void GenerazioneOrdini::elaboraRighe(int& processed)
 {
     for (auto& k : S.ChiavePrec)
         k.clear();
+    m_righeTotali = qReport->recordCount();
+    // Closed (destroyed) before the final question.
+    const std::unique_ptr<Progress> avanzamento =
+        dialogs().progress(QStringLiteral("Creazione ") + nomeOrdini(), m_righeTotali);
+    qint64 n = 0;
     for (qReport->first(); !qReport->eof(); qReport->next()) {
+        if (!avanzamento->step(++n)) {
+            m_annullataAlla = n;
+            return;
+        }
         if (riga("Importo").asCurrency() <= Currency())
             continue;
         decidiNuovoOrdine(processed == 0);
+        propostaRiga();
         elaboraRiga();
+        if (S.NuovoOrdine)
+            m_proposta.last().numero = ultimoNumero();
         ++processed;
     }
+}
+
+// ---------------------------------------------------------------- the proposal
+
+void GenerazioneOrdini::propostaRiga()
+{
+    const QString soggetto = riga("RagSoc").asString().trimmed() + QStringLiteral(" (") +
+                             riga("IdCredDeb").asString() + u')';
+    if (S.NuovoOrdine || m_proposta.isEmpty()) {
+        OrdineProposto o;
+        o.soggetto = soggetto;
+        o.righe = 1;
+        o.importo = (multiplo() ? riga("ImpIni") : riga("Importo")).asCurrency();
+        m_proposta.append(o);
+        m_soggettiOrdine = {soggetto};
+        return;
+    }
+    OrdineProposto& o = m_proposta.last();
+    ++o.righe;
+    if (!m_soggettiOrdine.contains(soggetto)) {
+        m_soggettiOrdine.insert(soggetto);
+        ++o.altriSoggetti;
+    }
+}
+
+void GenerazioneOrdini::annotaPagamento(const QString& idTipoPag, const QString& iban)
+{
+    if (m_proposta.isEmpty() || m_proposta.last().righe != 1)
+        return;
+    OrdineProposto& o = m_proposta.last();
+    o.modalita = idTipoPag;
+    const QString codice = Iban::normalizzato(iban);
+    o.iban = codice.length() <= 4 ? codice : QString(codice.length() - 4, u'*') + codice.right(4);
+}
+
+void GenerazioneOrdini::nomiModalita()
+{
+    QStringList ids;
+    for (const OrdineProposto& o : std::as_const(m_proposta)) {
+        bool numero = false;
+        const qint64 id = o.modalita.toLongLong(&numero);
+        if (numero && !ids.contains(QString::number(id)))
+            ids << QString::number(id);
+    }
+    if (ids.isEmpty())
+        return;
+    // The ids are integers read from the server, written into the text as numbers.
+    QSqlQuery q = qTemp.connection()->execute(
+        QStringLiteral("SELECT idtipopag, destipopag FROM cftipipagamento WHERE idtipopag IN (") +
+        ids.join(QStringLiteral(", ")) + u')');
+    QHash<QString, QString> nomi;
+    while (q.next())
+        nomi.insert(QString::number(q.value(0).toLongLong()), q.value(1).toString().trimmed());
+    for (OrdineProposto& o : m_proposta) {
+        const QString id = QString::number(o.modalita.toLongLong());
+        if (nomi.contains(id))
+            o.modalita = nomi.value(id) + QStringLiteral(" (") + id + u')';
+    }
+}
+
+DialogTable GenerazioneOrdini::tabellaProposta() const
+{
+    const bool mandati = nomeOrdini() == QLatin1String("mandati");
+    const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    DialogTable t;
+    t.title = mandati ? QStringLiteral("Mandati proposti") : QStringLiteral("Reversali proposte");
+    t.columns = {QStringLiteral("Numero"),
+                 mandati ? QStringLiteral("Creditore") : QStringLiteral("Debitore"),
+                 QStringLiteral("Righe"), QStringLiteral("Importo")};
+    if (mandati)
+        t.columns << QStringLiteral("Modalità di pagamento") << QStringLiteral("IBAN");
+    t.rightAligned = {0, 2, 3};
+    Currency totale;
+    int righe = 0;
+    for (const OrdineProposto& o : m_proposta) {
+        QString soggetto = o.soggetto;
+        if (o.altriSoggetti > 0)
+            soggetto += QStringLiteral(" e altri ") + QString::number(o.altriSoggetti);
+        QStringList r{intero(o.numero), soggetto, QString::number(o.righe),
+                      o.importo.display(italiano)};
+        if (mandati)
+            r << o.modalita << o.iban;
+        t.rows << r;
+        totale += o.importo;
+        righe += o.righe;
+    }
+    t.total = QStringList{QStringLiteral("Totale"), QString(), QString::number(righe),
+                          totale.display(italiano)};
+    if (mandati)
+        t.total << QString() << QString();
+    return t;
 }
 
 void GenerazioneOrdini::concludi(int processed)
 {
     Session& corval = dm.acCorval;
+    if (m_annullataAlla > 0) {
+        // "Annulla" in the progress window: as the answer No, and the message says where.
+        const QString dove = QStringLiteral("Elaborazione interrotta dall'utente alla riga ") +
+                             intero(m_annullataAlla) + QStringLiteral(" di ") +
+                             intero(m_righeTotali) + u'.';
+        corval.rollback();
+        dm.acAccess.rollback();
+        annota(processed, EsitoElaborazione::Rifiutata, dove);
+        dialogs().messageDlg(dove + u'\r' + testoAnnullata(), MsgType::Information,
+                             DialogButton::OK);
+        return;
+    }
     bool conferma = false;
     if (processed > 0) {
+        if (nomeOrdini() == QLatin1String("mandati"))
+            nomiModalita();
         const QString domanda = testoConferma() + intero(primoNumero()) + QStringLiteral(" a ") +
                                 intero(ultimoNumero()) + QStringLiteral(", per un totale di € ") +
                                 fMain.qGruppi.fieldByName(QStringLiteral("Totale")).asString() +
                                 QStringLiteral(". Confermi?") + u'\r' +
                                 QStringLiteral("Se rispondi ") + u'"' + QStringLiteral("Si") +
                                 u'"' + QStringLiteral(" l'elaborazione diventerà definitiva.");
-        conferma = dialogs().messageDlg(domanda, MsgType::Confirmation,
-                                        DialogButton::Yes | DialogButton::No) == DialogResult::Yes;
+        conferma =
+            dialogs().messageTable(domanda, tabellaProposta(), MsgType::Confirmation,
+                                   DialogButton::Yes | DialogButton::No) == DialogResult::Yes;
     }
     if (!conferma) {
         corval.rollback();

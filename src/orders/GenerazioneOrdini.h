@@ -36,13 +36,28 @@
 #include "orders/StatoElaborazione.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+struct DialogTable;
 class DataSet;
 class Field;
+
+// One order of the proposal shown with the final question: what the answer "Si" confirms.
+struct OrdineProposto {
+    qint64 numero = 0;
+    QString soggetto;      // the creditor or debtor of its first line: name and code
+    int altriSoggetti = 0; // other creditors or debtors among its lines
+    int righe = 0;
+    Currency importo; // the order's amount as written
+    QString modalita; // payments: the payment method of its first line
+    QString iban;     // payments: that line's IBAN, masked but its last four characters
+
+    bool operator==(const OrdineProposto&) const = default;
+};
 class MainModel;
 class TdTabelle;
 class Session;
@@ -62,6 +77,10 @@ public:
     void PreparaAtto();
 
     const StatoElaborazione& stato() const { return S; }
+    // The orders created so far, as the final question shows them, and that table.
+    const QList<OrdineProposto>& proposta() const { return m_proposta; }
+    DialogTable tabellaProposta() const;
+
     // Accounting statements sent by this run (selects and writes).
     int statementsSent() const { return m_statements; }
 
@@ -101,6 +120,8 @@ protected:
     virtual QString nomeOrdini() const = 0;
     // The creditor query of the kind (qCredDeb / qCredDebE).
     virtual std::unique_ptr<DataSet> creaCredDeb() = 0;
+    // The payment method id and IBAN written for the current line (payments), for the proposal.
+    void annotaPagamento(const QString& idTipoPag, const QString& iban);
 
     // Sends a select through qTemp (its SQL lines replaced) and opens it.
     DataSet& apri(const QStringList& lines);
@@ -136,6 +157,10 @@ private:
     void aggiornaListe();
     void decidiNuovoOrdine(bool primaRiga);
     void registra(const QString& text);
+    // The current line into the proposal (before its steps: a new order or one more line).
+    void propostaRiga();
+    // Payments: the payment methods' names put into the proposal (one select for all).
+    void nomiModalita();
     // The run as the journal records it.
     ElaborazioneRegistrata registrazione(int processed, EsitoElaborazione esito) const;
     // A refused or failed run into the journal; a journal that cannot be written does not hide
@@ -143,6 +168,11 @@ private:
     void annota(int processed, EsitoElaborazione esito, const QString& nota) const;
 
     int m_statements = 0;
+    QList<OrdineProposto> m_proposta;
+    QSet<QString> m_soggettiOrdine; // creditors or debtors of the last order of the proposal
+    // The line at which the user pressed "Annulla" (0: the run was not cancelled), of how many.
+    qint64 m_annullataAlla = 0;
+    qint64 m_righeTotali = 0;
     // Progr and ManRev of each line numbered, and the orders' amounts, for the journal.
     QList<QPair<qint64, qint64>> m_numeri;
     Currency m_importoOrdini;

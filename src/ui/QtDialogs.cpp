@@ -1,6 +1,8 @@
 #include "ui/QtDialogs.h"
 
+#include "ui/ProgressWindow.h"
 #include "ui/ScegliServer.h"
+#include "ui/TableMessageBox.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -159,4 +161,31 @@ bool QtDialogs::folderBrowse(const QString& caption, QString& folder)
         return false;
     folder = dir;
     return true;
+}
+
+DialogResult QtDialogs::messageTable(const QString& text, const DialogTable& table, MsgType type,
+                                     DialogButtons buttons)
+{
+    TableMessageBox box(text, table, type, buttons, parentWindow());
+    return box.ask();
+}
+
+namespace
+{
+class WindowProgress final : public Progress
+{
+public:
+    WindowProgress(const QString& caption, qint64 total) : m_window(caption, total, parentWindow())
+    {
+    }
+    bool step(qint64 n) override { return m_window.step(n); }
+
+private:
+    ProgressWindow m_window;
+};
+} // namespace
+
+std::unique_ptr<Progress> QtDialogs::progress(const QString& caption, qint64 total)
+{
+    return std::make_unique<WindowProgress>(caption, total);
 }

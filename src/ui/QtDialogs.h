@@ -15,4 +15,9 @@ public:
     bool fileOpen(const QString& caption, const QString& filter, const QString& initialPath,
                   QString& chosen) override;
     bool folderBrowse(const QString& caption, QString& folder) override;
+    // A TableMessageBox.
+    DialogResult messageTable(const QString& text, const DialogTable& table, MsgType type,
+                              DialogButtons buttons) override;
+    // A ProgressWindow over the active window.
+    std::unique_ptr<Progress> progress(const QString& caption, qint64 total) override;
 };

@@ -588,6 +588,37 @@ private slots:
         m_scelte = {"N"};
         soloVerifica(true, true, QString());
     }
+
+    // "Annulla" during the checks: they stop at that line with the message, nothing is run and
+    // nothing is asked after it; both kinds of check count the group's lines.
+    void cancelledChecksStop_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("payments") << "U";
+        QTest::newRow("collections") << "E";
+    }
+    void cancelledChecksStop()
+    {
+        QFETCH(QString, tipo);
+        gruppo(1, "Stipendi", tipo, "Marzo");
+        const Riga r = tipo == "U" ? Riga{5, 100} : Riga{3, 100, 600, "3020010", 20, "3010301"};
+        righe(1, {r, r, r});
+        scegliGruppo(1);
+        ScriptedDialogs d;
+        d.cancelProgressAt(2).expectMessage(
+            Equals("Verifica della disponibilità interrotta dall'utente alla riga 2 di 3.\r"
+                   "Elaborazione interrotta."),
+            MsgType::Information, DialogResult::OK);
+        QVERIFY_THROWS_EXCEPTION(EAbort, m_elabora->BitBtn5Click());
+        VERIFY_DIALOGS(d);
+        QCOMPARE(d.progresses().size(), 1);
+        QCOMPARE(d.progresses().first().caption, QString("Verifica della disponibilità"));
+        QCOMPARE(d.progresses().first().total, 3);
+        QVERIFY(d.progresses().first().closed);
+        QCOMPARE(m_consegna.chiamate, 0);
+        QVERIFY(!m_elabora->qTemp());
+        QVERIFY(!m_elabora->qTotali.isActive());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestElabora)

@@ -1,9 +1,11 @@
 #include "orders/gui/TfProblemiPagamento.h"
 
+#include "report/TableReport.h"
+#include "ui/TableMessageBox.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -14,15 +16,11 @@ TfProblemiPagamento::TfProblemiPagamento(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Problemi nei dati di pagamento"));
     setModal(true);
 
-    intestazione = new QLabel(
-        QStringLiteral("Nei dati di pagamento del gruppo ci sono questi problemi:"), this);
+    intestazione = new QLabel(DatiPagamento::intestazione(), this);
     intestazione->setAccessibleName(intestazione->text());
 
-    tabella = new QTableWidget(0, 4, this);
+    tabella = new QTableWidget(this);
     tabella->setObjectName(QStringLiteral("tabella"));
-    tabella->setHorizontalHeaderLabels({QStringLiteral("Riga"),
-                                        QStringLiteral("Creditore/Debitore"),
-                                        QStringLiteral("Importo"), QStringLiteral("Problema")});
     tabella->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabella->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabella->verticalHeader()->hide();
@@ -35,6 +33,15 @@ TfProblemiPagamento::TfProblemiPagamento(QWidget* parent) : QDialog(parent)
 
     domanda = new QLabel(DatiPagamento::domanda(), this);
     domanda->setAccessibleName(domanda->text());
+
+    stampaButton = new QPushButton(QStringLiteral("S&tampa..."), this);
+    stampaButton->setObjectName(QStringLiteral("stampa"));
+    stampaButton->setAccessibleName(QStringLiteral("Stampa"));
+    stampaButton->setAccessibleDescription(
+        QStringLiteral("Anteprima dell'elenco dei problemi, da stampare o salvare in PDF"));
+    stampaButton->setToolTip(stampaButton->accessibleDescription());
+    stampaButton->setAutoDefault(false);
+    connect(stampaButton, &QPushButton::clicked, this, &TfProblemiPagamento::stampa);
 
     si = new QPushButton(QStringLiteral("&Si"), this);
     si->setAccessibleName(QStringLiteral("Si"));
@@ -49,6 +56,7 @@ TfProblemiPagamento::TfProblemiPagamento(QWidget* parent) : QDialog(parent)
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(stampaButton);
     pulsanti->addStretch();
     pulsanti->addWidget(si);
     pulsanti->addWidget(no);
@@ -62,21 +70,20 @@ TfProblemiPagamento::TfProblemiPagamento(QWidget* parent) : QDialog(parent)
 
 void TfProblemiPagamento::mostra(const QList<ProblemaPagamento>& problemi)
 {
-    const QLocale italiano(QLocale::Italian, QLocale::Italy);
-    tabella->setRowCount(problemi.size());
-    for (int r = 0; r < problemi.size(); ++r) {
-        const ProblemaPagamento& p = problemi[r];
-        auto* riga = new QTableWidgetItem(QString::number(p.riga));
-        riga->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* importo = new QTableWidgetItem(p.importo.display(italiano));
-        importo->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        tabella->setItem(r, 0, riga);
-        tabella->setItem(r, 1, new QTableWidgetItem(p.soggetto));
-        tabella->setItem(r, 2, importo);
-        tabella->setItem(r, 3, new QTableWidgetItem(p.problema));
-    }
-    tabella->resizeColumnsToContents();
-    tabella->horizontalHeader()->setStretchLastSection(true);
+    m_problemi = problemi;
+    riempiTabella(tabella, DatiPagamento::tabella(problemi));
+}
+
+PreparedReport TfProblemiPagamento::stampato() const
+{
+    return TableReport::build(intestazione->text() + u'\r' + domanda->text(),
+                              DatiPagamento::tabella(m_problemi));
+}
+
+void TfProblemiPagamento::stampa()
+{
+    TableReport::preview(intestazione->text() + u'\r' + domanda->text(),
+                         DatiPagamento::tabella(m_problemi), this);
 }
 
 bool TfProblemiPagamento::chiedi(const QList<ProblemaPagamento>& problemi)

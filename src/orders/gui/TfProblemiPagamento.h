@@ -1,9 +1,12 @@
 #pragma once
 // The list of the payment-data problems of a group, shown before a run writes anything: one row
 // per problem (line, creditor or debtor, amount, what is wrong) and the question
-// "Continuo lo stesso?" with "Si" (go on) and "No" (stop, the default button).
+// "Continuo lo stesso?" with "Si" (go on) and "No" (stop, the default button). "Stampa..." opens
+// the report preview of the list (print or PDF).
 
 #include "orders/DatiPagamento.h"
+
+#include "report/PreparedReport.h"
 
 #include <QDialog>
 
@@ -21,10 +24,18 @@ public:
     void mostra(const QList<ProblemaPagamento>& problemi);
     // Fills the table and shows the dialog modally; true for "Si".
     bool chiedi(const QList<ProblemaPagamento>& problemi);
+    // The list shown, as printed.
+    PreparedReport stampato() const;
+    // Opens the report preview of the list.
+    void stampa();
 
     QLabel* intestazione;
     QTableWidget* tabella;
     QLabel* domanda;
+    QPushButton* stampaButton;
     QPushButton* si;
     QPushButton* no;
+
+private:
+    QList<ProblemaPagamento> m_problemi;
 };
