@@ -1,3 +1,4 @@
+#include "report/ReportPreview.h"
 #include "ui/ProgressWindow.h"
 #include "ui/QtDialogs.h"
 #include "ui/TableMessageBox.h"
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -298,6 +300,45 @@ private slots:
         QFETCH(qint64, ms);
         QFETCH(QString, text);
         QCOMPARE(ProgressWindow::elapsedText(ms), text);
+    }
+
+    // "Stampa" opens the report preview of the same table, which saves it as PDF; the box is
+    // still there to be answered afterwards.
+    void printFromTheBox()
+    {
+        DialogTable t;
+        t.title = "Reversali proposte";
+        t.columns = QStringList{"Numero", "Debitore", "Righe", "Importo"};
+        t.rows = {{"2", "BIANCHI LUCIA (20)", "1", "100,00"}};
+        t.total = QStringList{"Totale", "", "1", "100,00"};
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("proposta.pdf");
+        QString previewTitle;
+        bool exported = false;
+        whenModal([&](QWidget* w) {
+            auto* box = qobject_cast<TableMessageBox*>(w);
+            if (!box)
+                return;
+            whenModal([&](QWidget* p) {
+                auto* preview = qobject_cast<ReportPreview*>(p);
+                if (!preview)
+                    return;
+                previewTitle = preview->report().title;
+                exported = preview->exportPdf(pdf);
+                preview->close();
+            });
+            box->stampaButton->click();
+            box->button(DialogButton::No)->click();
+        });
+        QtDialogs d;
+        QCOMPARE(int(d.messageTable("Confermi?", t, MsgType::Confirmation,
+                                    DialogButton::Yes | DialogButton::No)),
+                 int(DialogResult::No));
+        QCOMPARE(previewTitle, t.title);
+        QVERIFY(exported);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
     }
 };
 
