@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "db/Currency.h"
+#include "db/Errors.h"
 #include "db/SqlText.h"
 
 #include <QDateTime>
@@ -18,6 +19,16 @@ void Connection::requireOpen() const
 QSqlQuery Connection::execute(const QString& sql, const QVector<QPair<QString, QVariant>>& params)
 {
     requireOpen();
+    // A NUL would end the statement early on a server and be stored in a year file: refused
+    // before anything is sent, by the error class of this connection.
+    try {
+        SqlText::refuseNul(sql);
+        for (const auto& p : params)
+            if (p.second.metaType() == QMetaType::fromType<QString>())
+                SqlText::refuseNul(p.second.toString());
+    } catch (const VelbranoError& e) {
+        raise(e.message());
+    }
     beforeStatement();
     QSqlQuery q(database());
     q.setForwardOnly(true);

@@ -2,6 +2,7 @@
 
 #include "db/DataSet.h"
 #include "db/Errors.h"
+#include "db/SqlText.h"
 
 #include <QLocale>
 #include <cmath>
@@ -229,6 +230,9 @@ QVariant Field::convert(const QVariant& v) const
             return refuse(QStringLiteral("il testo ha %1 caratteri, al massimo %2")
                               .arg(s.size())
                               .arg(m_type.size));
+        if (SqlText::hasNul(s))
+            return refuse(QStringLiteral("il testo \"%1\" contiene il carattere nullo (NUL)")
+                              .arg(SqlText::shownWithNul(s)));
         return QVariant(s);
     }
     case FieldType::Currency: {

@@ -201,9 +201,13 @@ void LocalConnection::checkValue(const QString& table, const QString& column, co
         break;
     }
     case FieldType::Text: {
-        const qsizetype len = value.toString().size();
+        const QString text = value.toString();
+        const qsizetype len = text.size();
         if (t.size > 0 && len > t.size)
             refuse(QStringLiteral("il testo ha %1 caratteri, al massimo %2").arg(len).arg(t.size));
+        if (SqlText::hasNul(text))
+            refuse(QStringLiteral("il testo \"%1\" contiene il carattere nullo (NUL)")
+                       .arg(SqlText::shownWithNul(text)));
         break;
     }
     default:

@@ -1,5 +1,7 @@
 #include "db/SqlText.h"
 
+#include "db/Errors.h"
+
 namespace
 {
 bool isNameChar(QChar c)
@@ -67,8 +69,31 @@ QStringList SqlText::parameterNames(const QString& sqlWithComments)
     return names;
 }
 
+bool SqlText::hasNul(QStringView text)
+{
+    return text.contains(QChar(u'\0'));
+}
+
+QString SqlText::shownWithNul(QStringView text)
+{
+    const bool cut = text.size() > 60;
+    QString t = text.left(60).toString();
+    t.replace(QChar(u'\0'), QStringLiteral("<NUL>"));
+    return cut ? t + QStringLiteral("...") : t;
+}
+
+void SqlText::refuseNul(QStringView text)
+{
+    if (hasNul(text))
+        throw EDatabaseError(QStringLiteral("Il testo \"%1\" contiene il carattere nullo (NUL), "
+                                            "che non può essere registrato né inviato al server: "
+                                            "correggere il testo e riprovare.")
+                                 .arg(shownWithNul(text)));
+}
+
 QString SqlText::quoted(const QString& text)
 {
+    refuseNul(text);
     QString t = text;
     t.replace(u'\'', QStringLiteral("''"));
     return u'\'' + t + u'\'';

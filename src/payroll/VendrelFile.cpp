@@ -1,5 +1,7 @@
 #include "payroll/VendrelFile.h"
 
+#include "db/SqlText.h"
+
 #include "db/Currency.h"
 
 #include <QDate>
@@ -177,6 +179,11 @@ QVariant VendrelFile::converti(QStringView testo, ColumnType tipo, QString& erro
         if (tipo.size > 0 && testo.size() > tipo.size) {
             errore = QStringLiteral("il testo \"%1\" ha %2 caratteri, al massimo %3")
                          .arg(testo, QString::number(testo.size()), QString::number(tipo.size));
+            return {};
+        }
+        if (SqlText::hasNul(testo)) {
+            errore = QStringLiteral("il testo \"%1\" contiene il carattere nullo (NUL)")
+                         .arg(SqlText::shownWithNul(testo));
             return {};
         }
         return QVariant(testo.toString());

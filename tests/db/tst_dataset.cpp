@@ -145,6 +145,7 @@ private slots:
         QTest::newRow("text 2 of 1") << "Tipo" << QVariant("UE");
         QTest::newRow("32-bit overflow") << "Id" << QVariant(qint64(3000000000LL));
         QTest::newRow("not a number") << "Id" << QVariant("12a");
+        QTest::newRow("text with NUL") << "Nome" << QVariant(QStringLiteral("Ros\0si"));
     }
     void typeRulesRefuseInsteadOfTruncating()
     {

@@ -2,6 +2,7 @@
 #include "db/Currency.h"
 #include "db/Errors.h"
 #include "db/Session.h"
+#include "db/SqlText.h"
 
 #include <QtTest>
 
@@ -153,6 +154,42 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), expected);
         QCOMPARE(q.value(1).toString(), QString(":v")); // a quoted text is never a parameter
+    }
+
+    // A NUL would cut the statement short on the server and fail the whole transaction: the
+    // text is refused with a clear message before anything is sent, and the work already done
+    // in the transaction is still there to commit.
+    void aTextWithNulIsRefusedBeforeItIsSent_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("parameter") << "parameter";
+        QTest::newRow("quoted into the text") << "quoted";
+        QTest::newRow("written into the text") << "text";
+    }
+    void aTextWithNulIsRefusedBeforeItIsSent()
+    {
+        QFETCH(QString, how);
+        Session s("acc");
+        openAccounting(s);
+        s.execute("CREATE TABLE IF NOT EXISTS nul_probe (t varchar(20))");
+        s.execute("DELETE FROM nul_probe");
+        s.execute("INSERT INTO nul_probe VALUES ('prima')");
+        const QString text = QStringLiteral("Rossi\0Mario");
+        try {
+            if (how == "parameter")
+                s.execute("INSERT INTO nul_probe VALUES (:t)", {{"t", text}});
+            else if (how == "quoted")
+                s.execute("INSERT INTO nul_probe VALUES (" + SqlText::quoted(text) + ")");
+            else
+                s.execute("INSERT INTO nul_probe VALUES ('" + text + "')");
+            QFAIL("the text was sent");
+        } catch (const VelbranoError& e) {
+            QVERIFY2(e.message().contains("Rossi<NUL>Mario") &&
+                         e.message().contains("contiene il carattere nullo (NUL)"),
+                     qPrintable(e.message()));
+        }
+        s.commit();
+        QCOMPARE(s.scalar("SELECT string_agg(t, ',') FROM nul_probe").toString(), QString("prima"));
     }
 };
 

@@ -258,6 +258,9 @@ private slots:
         QTest::newRow("text too long")
             << 11 << "SS"
             << "campo 11 (Tipo): il testo \"SS\" ha 2 caratteri, al massimo 1";
+        QTest::newRow("text with NUL")
+            << 3 << QStringLiteral("Stip\0endi")
+            << "campo 3 (Des): il testo \"Stip<NUL>endi\" contiene il carattere nullo (NUL)";
         QTest::newRow("date form")
             << 18 << "2017-02-28"
             << "campo 18 (DataAtto): \"2017-02-28\" non è una data nella forma "
