@@ -4,6 +4,7 @@
 #include "db/Errors.h"
 #include "db/TextFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -66,6 +67,15 @@ QString TdTabelle::settingsFileName(const QString& executablePath)
 
 void TdTabelle::writeSettings() const
 {
+    // A settings file that exists but cannot be read holds servers the user may still want:
+    // it is never replaced.
+    if (QFileInfo::exists(m_iniFile)) {
+        QFile f(m_iniFile);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EInOutError(QStringLiteral("Il file delle impostazioni %1 esiste ma non può "
+                                             "essere letto (%2): non viene sovrascritto.")
+                                  .arg(m_iniFile, f.errorString()));
+    }
     TextFile::replaceLines(m_iniFile, {Host, HostEx, CodIstat});
 }
 
@@ -76,14 +86,28 @@ void TdTabelle::DataModuleCreate(const QString& executablePath)
     bool readable = true;
     try {
         lines = TextFile::readLines(m_iniFile);
-    } catch (const EInOutError&) {
+    } catch (const EInOutError& e) {
         readable = false;
+        if (QFileInfo::exists(m_iniFile)) {
+            // The file is there but cannot be read (permissions, a folder in its place): it
+            // keeps the user's servers, so it is never replaced; the defaults hold in memory.
+            Host = HostEx = QString::fromLatin1(kDefaultHost);
+            CodIstat = QString::fromLatin1(kDefaultSchema);
+            dialogs().messageDlg(
+                QStringLiteral("Il file delle impostazioni %1 esiste ma non può essere letto "
+                               "(%2). Il programma continua con le impostazioni predefinite e "
+                               "non modifica il file.")
+                    .arg(m_iniFile, e.message()),
+                MsgType::Error, DialogButton::OK);
+        }
     }
     if (!readable) {
-        // First run: the file is created with the default lines.
-        Host = HostEx = QString::fromLatin1(kDefaultHost);
-        CodIstat = QString::fromLatin1(kDefaultSchema);
-        writeSettings();
+        if (!QFileInfo::exists(m_iniFile)) {
+            // First run: the file is created with the default lines.
+            Host = HostEx = QString::fromLatin1(kDefaultHost);
+            CodIstat = QString::fromLatin1(kDefaultSchema);
+            writeSettings();
+        }
     } else {
         Host = lines.value(0);
         HostEx = lines.value(1);

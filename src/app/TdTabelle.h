@@ -18,8 +18,10 @@ public:
     TdTabelle();
 
     // Runs once at start, before any window exists: reads (or creates, or converts) the settings
-    // file, opens the two sessions with their messages, reads the authority. An input/output
-    // error of the settings file goes on to the caller (the default error box), and then the
+    // file, opens the two sessions with their messages, reads the authority. A settings file
+    // that exists but cannot be read is named in an error box and left as it is; start-up goes
+    // on with the default settings in memory. Any other input/output error of the settings file
+    // (it cannot be created) goes on to the caller (the default error box), and then the
     // sessions and the authority are left as they are.
     void DataModuleCreate(const QString& executablePath);
     // (Re)opens the accounting session on `host` with the schema name CodIstat; true when open.
@@ -34,7 +36,8 @@ public:
     static QString settingsFileName(const QString& executablePath);
     const QString& iniFileName() const { return m_iniFile; }
     // Rewrites the settings file whole with Host, HostEx and CodIstat (through a temporary file
-    // renamed over it). Raises EInOutError naming the file.
+    // renamed over it). Raises EInOutError naming the file, also when the file exists but cannot
+    // be read (it is then left as it is).
     void writeSettings() const;
 
     // The registry user's password: part of the deployment settings.

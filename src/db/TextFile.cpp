@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <iconv.h>
@@ -121,6 +122,9 @@ void TextFile::reset()
     m_content = m_file.readAll();
     if (m_file.error() != QFileDevice::NoError)
         fail(QStringLiteral("Impossibile leggere"));
+    m_utf8 = m_content.startsWith("\xEF\xBB\xBF");
+    if (m_utf8)
+        m_content.remove(0, 3);
     m_pos = 0;
 }
 
@@ -162,6 +166,19 @@ bool TextFile::atEnd() const
     return m_pos >= m_content.size();
 }
 
+QString TextFile::decodeRead(const QByteArray& bytes) const
+{
+    if (!m_utf8)
+        return decode(bytes, m_fileName);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        throw EInOutError(QStringLiteral("Il file %1 inizia come un testo UTF-8 ma contiene byte "
+                                         "che non sono UTF-8")
+                              .arg(fileLabel(m_fileName)));
+    return text;
+}
+
 QString TextFile::readLine()
 {
     requireOpen(QIODevice::ReadOnly);
@@ -175,7 +192,7 @@ QString TextFile::readLine()
         --end;
     const QByteArray bytes = m_content.mid(m_pos, end - m_pos);
     m_pos = next;
-    return decode(bytes, m_fileName);
+    return decodeRead(bytes);
 }
 
 void TextFile::writeLine(const QString& line)
@@ -192,7 +209,7 @@ QStringList TextFile::readLines(const QString& fileName)
     f.reset();
     // One conversion for the whole file (a payroll export holds tens of thousands of lines);
     // line ends are single bytes in Windows-1252, so the lines are those readLine() gives.
-    const QString text = decode(f.m_content, fileName);
+    const QString text = f.decodeRead(f.m_content);
     f.close();
     QStringList lines;
     qsizetype start = 0;

@@ -8,6 +8,9 @@
 // those bytes. Writing puts CR LF after every line. A character that 1252 cannot represent is
 // an error (EInOutError naming the file and the character), never replaced by another.
 //
+// A file that starts with the UTF-8 byte-order mark (as some editors save it) is read without the
+// mark, its text as UTF-8; bytes that are not UTF-8 then are an error naming the file.
+//
 // Errors: EInOutError, naming the file, when it cannot be opened, read or written.
 //
 // A TextFile is used like the original's text files: open for reading and take lines until the
@@ -66,6 +69,9 @@ private:
 
     QString m_fileName;
     QFile m_file;
-    QByteArray m_content; // the file's bytes while reading
+    QString decodeRead(const QByteArray& bytes) const;
+
+    QByteArray m_content; // the file's bytes while reading, without a byte-order mark
+    bool m_utf8 = false;  // the file started with the UTF-8 byte-order mark
     qsizetype m_pos = 0;
 };

@@ -93,6 +93,10 @@ private slots:
         QTest::newRow("three lines never rewritten")
             << QByteArray("127.0.0.9\n127.0.0.8\nCORVAL654321")
             << QByteArray("127.0.0.9\n127.0.0.8\nCORVAL654321") << "CORVAL654321";
+        QTest::newRow("byte-order mark ignored")
+            << QByteArray("\xEF\xBB\xBF"
+                          "127.0.0.9\r\n123456\r\n")
+            << QByteArray("127.0.0.9:1521\r\n127.0.0.9:1521\r\nCORVAL123456\r\n") << "CORVAL123456";
         QTest::newRow("corval lower case is a code")
             << QByteArray("127.0.0.9:1521\r\ncorval1\r\n")
             << QByteArray("127.0.0.9:1521:1521\r\n127.0.0.9:1521:1521\r\nCORVALcorval1\r\n")
@@ -156,15 +160,65 @@ private slots:
         QCOMPARE(dm.TipEnte, QString());
     }
 
-    void unreadableAndUncreatableSettingsFileRaises()
+    void uncreatableSettingsFileRaises()
     {
-        QDir().mkdir("velbrano.ini"); // a folder where the file should be
+        // The working folder is gone: the file does not exist and cannot be created.
+        QVERIFY(QDir().mkdir("gone"));
+        QDir::setCurrent("gone");
+        QVERIFY(QDir(m_dir.path()).rmdir("gone"));
         ScriptedDialogs d;
         TdTabelle dm;
         QVERIFY_THROWS_EXCEPTION(EInOutError, dm.DataModuleCreate("velbrano"));
         VERIFY_DIALOGS(d); // the caller shows the error; no session was tried
         QVERIFY(!dm.acCorval.connected());
-        QDir().rmdir("velbrano.ini");
+    }
+
+    // A settings file that is there but cannot be read keeps the user's servers: it is named in
+    // an error box and never replaced, neither at start nor when the settings are saved; the
+    // program goes on with the defaults in memory.
+    void anExistingUnreadableSettingsFileIsNeverOverwritten_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("a folder in its place") << true;
+        QTest::newRow("no read permission") << false;
+    }
+    void anExistingUnreadableSettingsFileIsNeverOverwritten()
+    {
+        QFETCH(bool, folder);
+        const QByteArray saved("10.1.1.1:1521\r\n10.1.1.2:1521\r\nCORVAL123456\r\n");
+        if (folder) {
+            QVERIFY(QDir().mkdir("velbrano.ini"));
+        } else {
+            writeAll("velbrano.ini", saved);
+            QFile::setPermissions("velbrano.ini", QFileDevice::WriteOwner);
+            QFile probe("velbrano.ini");
+            if (probe.open(QIODevice::ReadOnly)) {
+                QFile::setPermissions("velbrano.ini",
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                QSKIP("this user reads files without read permission (root)");
+            }
+        }
+        ScriptedDialogs d;
+        d.expectMessage(Contains("Il file delle impostazioni velbrano.ini esiste ma non può essere "
+                                 "letto"),
+                        MsgType::Error, DialogResult::OK)
+            .expectMessage(Equals(kCorvalBox), MsgType::Error, DialogResult::OK)
+            .expectMessage(Equals(kPelmarBox), MsgType::Information, DialogResult::OK);
+        TdTabelle dm;
+        dm.DataModuleCreate("velbrano");
+        VERIFY_DIALOGS(d);
+        QCOMPARE(dm.Host, QString("LOCALHOST:1521"));
+        QCOMPARE(dm.HostEx, QString("LOCALHOST:1521"));
+        QCOMPARE(dm.CodIstat, QString("CORVAL000000"));
+        dm.Host = "10.9.9.9:1521";
+        QVERIFY_THROWS_EXCEPTION(EInOutError, dm.writeSettings());
+        if (folder) {
+            QVERIFY(QFileInfo("velbrano.ini").isDir());
+            QVERIFY(QDir().rmdir("velbrano.ini"));
+        } else {
+            QFile::setPermissions("velbrano.ini", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QCOMPARE(readAll("velbrano.ini"), saved);
+        }
     }
 };
 

@@ -58,6 +58,11 @@ private slots:
         QTest::newRow("semicolon record with accents")
             << QByteArray("2024;ROSSI MARIO;1.500,50;Citt\xE0\r\n")
             << QStringList{"2024;ROSSI MARIO;1.500,50;Città"};
+        QTest::newRow("UTF-8 byte-order mark skipped, the text read as UTF-8")
+            << QByteArray("\xEF\xBB\xBFsrv01:1522\r\nCitt\xC3\xA0\r\n")
+            << QStringList{"srv01:1522", "Città"};
+        QTest::newRow("the mark elsewhere is text")
+            << QByteArray("a\r\n\xEF\xBB\xBF\r\n") << QStringList{"a", QString::fromUtf8("ï»¿")};
     }
     void readsLineEnds()
     {
