@@ -13,11 +13,11 @@
 //   ./bench_checks            (from the build folder; LANG need not be set)
 
 #include "BenchCluster.h"
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/LocalConnection.h"
-#include "db/ScriptedDialogs.h"
 #include "db/Session.h"
 #include "main/MainModel.h"
 #include "orders/Elabora.h"
@@ -193,7 +193,6 @@ int main(int argc, char** argv)
 
     ScriptedDialogs dialogs; // no box is expected; one would stop the run
     TdTabelle dm;
-    setDTabelle(&dm);
     dm.CodIstat = "CORVAL000000";
     if (!dm.ApriCorval(TestServer::serverText()))
         die("cannot open the accounting session");

@@ -11,6 +11,7 @@
 //
 // Starts its own throwaway cluster (scripts/test-server.sh) and removes it at the end.
 
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
@@ -18,7 +19,6 @@
 #include "db/Currency.h"
 #include "db/DataSet.h"
 #include "db/Dialogs.h"
-#include "db/ScriptedDialogs.h"
 #include "db/Session.h"
 #include "main/MainModel.h"
 #include "orders/Elabora.h"
@@ -101,7 +101,6 @@ struct Year {
     std::unique_ptr<MainModel> main;
     Year()
     {
-        setDTabelle(&dm);
         dm.CodIstat = "CORVAL000000";
         if (!dm.ApriCorval(TestServer::serverText()))
             die("no accounting session");
@@ -115,7 +114,6 @@ struct Year {
     ~Year()
     {
         main.reset();
-        setDTabelle(nullptr);
     }
 };
 
@@ -373,7 +371,7 @@ int main(int argc, char** argv)
         "kills during the confirmation of a run of %d lines (one order per line), seed %u\n",
         kLines, seed);
     int totalTwice = 0, totalMismatch = 0;
-    for (const QString kind : {QStringLiteral("U"), QStringLiteral("E")}) {
+    for (const QString& kind : {QStringLiteral("U"), QStringLiteral("E")}) {
         const char* name = kind == "U" ? "payment" : "collection";
         // The master year file of the kind, copied for every try.
         const QString master = dir.filePath("master-" + kind);

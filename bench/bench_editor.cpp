@@ -10,12 +10,12 @@
 // the line navigator's "Fine archivio" from the first line (cursor moved, both control grids and
 // the bound controls repainted), and median time of a move of the main window's group cursor
 // with the editor hidden but bound.
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/DataSource.h"
 #include "db/LocalConnection.h"
-#include "db/ScriptedDialogs.h"
 #include "db/Session.h"
 #include "editor/gui/TfGestione.h"
 #include "main/MainModel.h"
@@ -54,7 +54,6 @@ int run(const QString& server)
     }
     ScriptedDialogs d;
     TdTabelle dm;
-    setDTabelle(&dm);
     dm.CodIstat = "CORVAL000000";
     if (!dm.ApriCorval(server)) {
         std::fprintf(stderr, "the accounting server %s did not answer\n", qPrintable(server));

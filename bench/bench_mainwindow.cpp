@@ -7,11 +7,11 @@
 //                                    start-up to the main window's first show: data module
 //                                    (settings, both sessions, authority), windows, year opened,
 //                                    against the server given (the demo cluster: 127.0.0.1:1521)
+#include "ScriptedDialogs.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
 #include "db/LocalConnection.h"
-#include "db/ScriptedDialogs.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
 
@@ -50,7 +50,6 @@ int largeYear()
     Clock::setFixed(QDateTime(QDate(2017, 3, 1), QTime(9, 0)));
     ScriptedDialogs d;
     TdTabelle dm;
-    setDTabelle(&dm);
     MainModel model(dm);
     TfMain win(model);
     win.show();
@@ -104,7 +103,6 @@ int startup(const QString& server, const QString& database)
         QElapsedTimer t;
         t.start();
         TdTabelle dm;
-        setDTabelle(&dm);
         dm.DataModuleCreate("velbrano");
         MainModel model(dm);
         TfMain win(model);

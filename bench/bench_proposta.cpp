@@ -12,12 +12,12 @@
 // offscreen when no display is set.
 
 #include "BenchCluster.h"
+#include "ScriptedDialogs.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
 #include "db/Currency.h"
 #include "db/DataSet.h"
-#include "db/ScriptedDialogs.h"
 #include "db/Session.h"
 #include "db/Transactional.h"
 #include "main/MainModel.h"
@@ -105,7 +105,6 @@ struct Stand {
         if (!QFile::copy("dbVelbrano.mdb", "db2024.mdb"))
             die("no year file");
         dm = std::make_unique<TdTabelle>();
-        setDTabelle(dm.get());
         dm->CodIstat = "CORVAL000000";
         if (!dm->ApriCorval(TestServer::serverText()))
             die("no accounting session");
@@ -145,7 +144,6 @@ struct Stand {
     {
         main.reset();
         dm.reset();
-        setDTabelle(nullptr);
     }
 };
 

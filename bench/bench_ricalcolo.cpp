@@ -14,11 +14,11 @@
 //   ./bench_ricalcolo         (from the build folder; LANG need not be set)
 
 #include "BenchCluster.h"
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/LocalConnection.h"
-#include "db/ScriptedDialogs.h"
 #include "main/MainModel.h"
 #include "payroll/Manutenzione.h"
 
@@ -150,7 +150,6 @@ int main(int argc, char** argv)
 
     ScriptedDialogs dialogs;
     TdTabelle dm;
-    setDTabelle(&dm);
     dm.CodIstat = "CORVAL000000";
     if (!dm.ApriCorval(TestServer::serverText()))
         die("cannot open the accounting session");

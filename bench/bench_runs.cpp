@@ -7,13 +7,13 @@
 //
 // Starts its own throwaway cluster (scripts/test-server.sh) and removes it at the end.
 
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
 #include "db/Currency.h"
 #include "db/DataSet.h"
-#include "db/ScriptedDialogs.h"
 #include "db/Session.h"
 #include "main/MainModel.h"
 #include "orders/GeneraMandati.h"
@@ -119,7 +119,6 @@ Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo,
         die("no year file");
 
     TdTabelle dm;
-    setDTabelle(&dm);
     dm.CodIstat = "CORVAL000000";
     if (!dm.ApriCorval(TestServer::serverText()))
         die("no accounting session");
@@ -212,7 +211,6 @@ Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo,
     if (TestServer::superScalar(replayDb, "SELECT COUNT(*) FROM corval000000." + orders).toInt() !=
         f.orders)
         die("the replay did not write the same orders");
-    setDTabelle(nullptr);
     return f;
 }
 

@@ -9,10 +9,10 @@
 //    are listed in the emptied lines' file), warning, description and closing message answered.
 // Prints the median, the fastest and the slowest of several runs, in milliseconds.
 
+#include "ScriptedDialogs.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
-#include "db/ScriptedDialogs.h"
 #include "db/TextFile.h"
 #include "payroll/VendrelImport.h"
 
@@ -146,7 +146,6 @@ int main(int argc, char** argv)
         }
 
         TdTabelle dm;
-        setDTabelle(&dm);
         dm.acAccess.setDataSource(year);
         dm.acAccess.open();
         VendrelImport import(dm);
@@ -177,7 +176,6 @@ int main(int argc, char** argv)
     QList<double> refresh;
     for (int run = 0; run < kRuns; ++run) {
         TdTabelle dm;
-        setDTabelle(&dm);
         dm.acAccess.setDataSource(year);
         dm.acAccess.open();
         dm.acAccess.execute(QStringLiteral("DELETE FROM Dettagli"));

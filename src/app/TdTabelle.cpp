@@ -9,21 +9,9 @@
 
 namespace
 {
-TdTabelle* g_instance = nullptr;
 const char* kDefaultHost = "LOCALHOST:1521";
 const char* kDefaultSchema = "CORVAL000000";
 } // namespace
-
-TdTabelle& dTabelle()
-{
-    Q_ASSERT(g_instance);
-    return *g_instance;
-}
-
-void setDTabelle(TdTabelle* instance)
-{
-    g_instance = instance;
-}
 
 TdTabelle::TdTabelle()
     : acAccess(QStringLiteral("acAccess")), qAggiorna(QStringLiteral("qAggiorna"), &acAccess),

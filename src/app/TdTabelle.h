@@ -1,6 +1,7 @@
 #pragma once
-// The data module: the one place where the shared connections and the settings live. Every
-// window reaches them through its single instance dTabelle().
+// The data module: the one place where the shared connections and the settings live. The program
+// entry creates the one instance before any window and hands it to each window and flow that
+// needs it.
 //
 // Owns the local connection to the open year file (acAccess) with its upgrade query and tables,
 // the server sessions of the accounting (acCorval), personnel (acPel) and registry (acVOXA,
@@ -69,7 +70,3 @@ private:
 
     QString m_iniFile;
 };
-
-// The single instance, created by the program entry before any window.
-TdTabelle& dTabelle();
-void setDTabelle(TdTabelle* instance);

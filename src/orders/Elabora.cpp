@@ -50,9 +50,7 @@ Elabora::Elabora(MainModel& main, TdTabelle& dm)
       qDispNew(QStringLiteral("qDispNew"), &dm.acCorval),
       qDispNewE(QStringLiteral("qDispNewE"), &dm.acCorval),
       qDispCassa(QStringLiteral("qDispCassa"), &dm.acCorval),
-      qFlCop(QStringLiteral("qFlCop"), &dm.acCorval),
-      dsTotali(QStringLiteral("dsTotali"), &qTotali), dsFlCop(QStringLiteral("dsFlCop"), &qFlCop),
-      m_main(main), m_dm(dm)
+      qFlCop(QStringLiteral("qFlCop"), &dm.acCorval), m_main(main), m_dm(dm)
 {
     qTotali.setSql(ElaboraStatements::qTotali());
     qTotali.declareField(QStringLiteral("Importo"), FieldType::Currency);

@@ -4,11 +4,11 @@
 // shortfall and the user confirmed.
 //
 // Owns the data sets of the checks: the local line totals qTotali (parameter Id from the group
-// list, through its data source dsTotali) and the accounting look-ups qDispNew, qDispNewE,
-// qDispCassa and qFlCop (dsFlCop), with their before-open handlers binding the parameters by
-// position. Reads the group list and line list of the MainModel and writes, outside any
-// transaction, only the chapter choice (FlCop) of a line through the line list's usual rules.
-// Nothing is written to the accounting schema here.
+// list) and the accounting look-ups qDispNew, qDispNewE, qDispCassa and qFlCop, with their
+// before-open handlers binding the parameters by position (the chapter chooser shows qTotali and
+// qFlCop through data sources of its own). Reads the group list and line list of the MainModel and
+// writes, outside any transaction, only the chapter choice (FlCop) of a line through the line
+// list's usual rules. Nothing is written to the accounting schema here.
 //
 // What the user is asked goes through dialogs() and the hooks below, so no widget is opened:
 //   scegliCapitolo  the chapter chooser: shown with qFlCop (several rows) and qTotali on the
@@ -26,7 +26,6 @@
 // hook left unset raises std::logic_error before anything is written.
 
 #include "db/DataSet.h"
-#include "db/DataSource.h"
 #include "orders/DatiPagamento.h"
 
 #include <QList>
@@ -76,8 +75,6 @@ public:
     DataSet qDispNewE;
     DataSet qDispCassa;
     DataSet qFlCop;
-    DataSource dsTotali;
-    DataSource dsFlCop;
 
 private:
     enum class Tipo { Impegni, Accertamenti };

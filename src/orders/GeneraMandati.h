@@ -8,7 +8,7 @@
 //
 // Entry point for the "Elabora" driver:
 //
-//     GeneraMandati(fMain, dTabelle(), *qTemp);
+//     GeneraMandati(fMain, dm, *qTemp);
 //
 // called after the checks passed and the due date was asked (fMain.DataScadenza), with a fresh
 // qTemp (a DataSet on dm.acCorval, owned and freed by the caller) and the group to process as the

@@ -7,7 +7,7 @@
 //
 // Entry point for the "Elabora" driver:
 //
-//     GeneraReversali(fMain, dTabelle(), *qTemp);
+//     GeneraReversali(fMain, dm, *qTemp);
 //
 // called after the checks passed, with a fresh qTemp (a DataSet on dm.acCorval, owned and freed
 // by the caller) and the group as the current row of fMain.qGruppi; fMain.Anno is the working

@@ -1,7 +1,7 @@
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "app/TdTabelle.h"
 #include "db/Errors.h"
-#include "db/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>

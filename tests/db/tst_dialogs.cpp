@@ -1,5 +1,5 @@
+#include "ScriptedDialogs.h"
 #include "db/Dialogs.h"
-#include "db/ScriptedDialogs.h"
 
 #include <QtTest>
 #include <stdexcept>

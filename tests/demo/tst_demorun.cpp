@@ -1,11 +1,11 @@
 // The demo as a user meets it: the demo year file on the demo server, "Elabora" on groups of
 // both kinds, confirmed. Every group must pass its checks and become orders, so the demo shows
 // the whole road.
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
-#include "db/ScriptedDialogs.h"
 #include "main/MainModel.h"
 #include "orders/Elabora.h"
 #include "orders/GeneraMandati.h"
@@ -55,7 +55,6 @@ private slots:
         QFETCH(QString, table);
         const QString year = QString::number(Clock::today().year());
         TdTabelle dm;
-        setDTabelle(&dm);
         dm.CodIstat = "CORVAL000000";
         QVERIFY(dm.ApriCorval(TestServer::serverText()));
         MainModel model(dm);

@@ -1,6 +1,6 @@
+#include "ScriptedDialogs.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
-#include "db/ScriptedDialogs.h"
 #include "editor/DuplicaDettaglio.h"
 #include "main/MainModel.h"
 
@@ -39,7 +39,6 @@ private slots:
         QFile::remove("db2026.mdb");
         QVERIFY(QFile::copy(YearFiles::builtTemplate(), "db2026.mdb"));
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         m_model = std::make_unique<MainModel>(*m_dm);
         m_model->Anno = "2026";
         m_model->ApriAnno("2026");

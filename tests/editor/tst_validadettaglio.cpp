@@ -1,8 +1,8 @@
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Errors.h"
-#include "db/ScriptedDialogs.h"
 #include "editor/ValidaDettaglio.h"
 #include "main/MainModel.h"
 
@@ -39,7 +39,6 @@ private slots:
                 .arg(Y));
         QVERIFY(QFile::copy(YearFiles::builtTemplate(), "db2015.mdb"));
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         m_dm->CodIstat = "CORVAL000000";
         QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
         m_model = std::make_unique<MainModel>(*m_dm);

@@ -272,7 +272,7 @@ private slots:
         LocalConnection tpl;
         tpl.setDataSource(YearFiles::builtTemplate());
         tpl.open();
-        for (const QString& table : {"Gruppi", "Parametri", "VENDREL"})
+        for (const char* table : {"Gruppi", "Parametri", "VENDREL"})
             QCOMPARE(tableInfo(*c, table), tableInfo(tpl, table));
         QStringList templateDettagli;
         for (const QString& col : tableInfo(tpl, "Dettagli"))

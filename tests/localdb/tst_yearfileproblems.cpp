@@ -2,11 +2,11 @@
 // one clear message naming the file and what is wrong, leaves the file exactly as it was, keeps
 // the year closed and neither crashes nor hangs. Every file is made by the test itself.
 
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Errors.h"
-#include "db/ScriptedDialogs.h"
 #include "main/MainModel.h"
 
 #include <QCryptographicHash>
@@ -175,7 +175,6 @@ private slots:
     void init()
     {
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         m_dm->CodIstat = "CORVAL000000";
         QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
         m_main = std::make_unique<MainModel>(*m_dm);
@@ -187,7 +186,6 @@ private slots:
     {
         m_main.reset();
         m_dm.reset();
-        setDTabelle(nullptr);
         chmod(QFile::encodeName(kFile).constData(), 0600);
     }
     void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }

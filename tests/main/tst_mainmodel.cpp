@@ -1,8 +1,8 @@
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Errors.h"
-#include "db/ScriptedDialogs.h"
 #include "main/MainModel.h"
 
 #include <QDir>
@@ -55,7 +55,6 @@ private slots:
     void init()
     {
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         m_dm->CodIstat = "CORVAL000000";
         QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
         m_dm->Ente();

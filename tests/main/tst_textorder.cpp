@@ -2,11 +2,11 @@
 // the report and the runs sort names alphabetically in Italian, without regard to case, accented
 // letters beside their base letter; the files stay readable by the sqlite3 command line.
 
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Currency.h"
-#include "db/ScriptedDialogs.h"
 #include "db/TextOrder.h"
 #include "main/GroupLinesQuery.h"
 #include "main/MainModel.h"
@@ -57,7 +57,6 @@ private slots:
     void init()
     {
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         m_dm->CodIstat = "CORVAL000000";
         QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
         m_main = std::make_unique<MainModel>(*m_dm);

@@ -129,7 +129,6 @@ public:
         if (!QFile::exists(file))
             QVERIFY(QFile::copy("dbVelbrano.mdb", file));
         dm = std::make_unique<TdTabelle>();
-        setDTabelle(dm.get());
         dm->CodIstat = "CORVAL000000";
         QVERIFY(dm->ApriCorval(TestServer::serverText()));
         main = std::make_unique<MainModel>(*dm);
@@ -140,7 +139,6 @@ public:
     {
         main.reset();
         dm.reset();
-        setDTabelle(nullptr);
         Clock::reset();
         QDir::setCurrent(oldCwd);
     }

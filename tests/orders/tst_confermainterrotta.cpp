@@ -10,8 +10,8 @@
 // kills itself at confirmation point POINT (0, 1, 2).
 
 #include "OrdersFixture.h"
+#include "ScriptedDialogs.h"
 #include "db/Dialogs.h"
-#include "db/ScriptedDialogs.h"
 #include "db/Session.h"
 #include "orders/Elabora.h"
 #include "orders/GeneraMandati.h"
@@ -68,7 +68,6 @@ int childRun(const QString& workDir, const QString& database, int point, const Q
     ScriptedDialogs d;
     d.expectMessage(Contains("Elaborazione terminata."), DialogResult::Yes);
     TdTabelle dm;
-    setDTabelle(&dm);
     dm.CodIstat = "CORVAL000000";
     if (!dm.ApriCorval(TestServer::serverText()))
         return 2;
@@ -302,7 +301,6 @@ private slots:
             "dal n. 2 al n. 3), interrotta durante la conferma: il server della "
             "contabilità non ha risposto (";
         env.dm = std::make_unique<TdTabelle>();
-        setDTabelle(env.dm.get());
         env.dm->CodIstat = "CORVAL000000";
         QVERIFY(!env.dm->ApriCorval("127.0.0.1:1"));
         env.main = std::make_unique<MainModel>(*env.dm);

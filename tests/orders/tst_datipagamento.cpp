@@ -4,7 +4,7 @@
 // written on "No".
 
 #include "OrdersFixture.h"
-#include "db/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "orders/DatiPagamento.h"
 #include "orders/Elabora.h"
 #include "orders/GeneraMandati.h"

@@ -2,12 +2,12 @@
 // re-read of the group list, the availability checks of both kinds with their report, the
 // chapter choice saved on the line, the messages, the due date, and the hand-over to the runs.
 
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
 #include "db/Errors.h"
-#include "db/ScriptedDialogs.h"
 #include "main/MainModel.h"
 #include "orders/Elabora.h"
 
@@ -61,7 +61,7 @@ struct Riga {
     QString intervento = QStringLiteral("1010203");
     int idCredDeb = 12;
     QString ueb118 = QStringLiteral("0102103");
-    QVariant flCop;
+    QVariant flCop = {};
 };
 
 QVariant cent(qint64 c)
@@ -164,7 +164,6 @@ private slots:
     {
         Clock::setFixed(QDateTime(QDate(2024, 3, 2), QTime(10, 0)));
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         m_dm->CodIstat = "CORVAL000000";
         QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
         m_main = std::make_unique<MainModel>(*m_dm);

@@ -8,9 +8,9 @@
 // "question" and waits to be killed.
 
 #include "OrdersFixture.h"
+#include "ScriptedDialogs.h"
 #include "db/Dialogs.h"
 #include "db/Errors.h"
-#include "db/ScriptedDialogs.h"
 #include "db/Session.h"
 #include "orders/GeneraMandati.h"
 
@@ -88,7 +88,6 @@ int childRun(const QString& workDir, const QString& database)
     d.marker = workDir + "/question";
     setDialogs(&d);
     TdTabelle dm;
-    setDTabelle(&dm);
     dm.CodIstat = "CORVAL000000";
     if (!dm.ApriCorval(TestServer::serverText()))
         return 2;

@@ -4,8 +4,8 @@
 // answer or an error leaving both databases as they were.
 
 #include "OrdersFixture.h"
+#include "ScriptedDialogs.h"
 #include "db/Errors.h"
-#include "db/ScriptedDialogs.h"
 #include "orders/GeneraReversali.h"
 
 using namespace OrdersFixture;

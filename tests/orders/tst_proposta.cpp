@@ -3,7 +3,7 @@
 // after "Si", "No" writes nothing, and a run cancelled midway leaves both databases as they were.
 
 #include "OrdersFixture.h"
-#include "db/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "orders/GeneraMandati.h"
 #include "orders/GeneraReversali.h"
 

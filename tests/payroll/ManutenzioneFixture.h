@@ -75,7 +75,6 @@ public:
                 QFile::remove(f);
         QVERIFY(QFile::copy("dbVelbrano.mdb", "db" + year + ".mdb"));
         dm = std::make_unique<TdTabelle>();
-        setDTabelle(dm.get());
         dm->CodIstat = "CORVAL000000";
         QVERIFY(dm->ApriCorval(TestServer::serverText()));
         main = std::make_unique<MainModel>(*dm);
@@ -86,7 +85,6 @@ public:
     {
         main.reset();
         dm.reset();
-        setDTabelle(nullptr);
     }
     void tearDownFolder() { QDir::setCurrent(oldCwd); }
 

@@ -1,6 +1,6 @@
 #include "ManutenzioneFixture.h"
+#include "ScriptedDialogs.h"
 #include "db/Errors.h"
-#include "db/ScriptedDialogs.h"
 #include "db/TextFile.h"
 #include "payroll/Manutenzione.h"
 

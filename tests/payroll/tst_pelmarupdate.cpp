@@ -2,13 +2,13 @@
 // the stand-in server, with a small payroll (fixtures/pelmar-payroll.sql) and one group or more
 // per payroll category (fixtures/pelmar-groups.sql).
 
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
 #include "db/Currency.h"
 #include "db/Errors.h"
-#include "db/ScriptedDialogs.h"
 #include "payroll/PelmarStatements.h"
 #include "payroll/PelmarUpdate.h"
 
@@ -342,7 +342,7 @@ private slots:
         }
         QCOMPARE(lines(), expected);
         QMap<QString, QString> g = untouchedGroups();
-        for (const QString& id : {"1", "2", "3", "4"})
+        for (const char* id : {"1", "2", "3", "4"})
             g[id] = "MESE DI GENNAIO 2017|-";
         QCOMPARE(groups(), g);
         QVERIFY(!local().inTransaction());
@@ -388,7 +388,7 @@ private slots:
         }
         QCOMPARE(lines(), expected);
         QMap<QString, QString> g = untouchedGroups();
-        for (const QString& id : {"1", "2", "3", "4"})
+        for (const char* id : {"1", "2", "3", "4"})
             g[id] = "MESE DI GENNAIO 2017|-";
         QCOMPARE(groups(), g);
     }

@@ -1,8 +1,8 @@
+#include "ScriptedDialogs.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
 #include "db/Errors.h"
-#include "db/ScriptedDialogs.h"
 #include "db/TextFile.h"
 #include "payroll/VendrelImport.h"
 
@@ -165,7 +165,6 @@ private slots:
         for (const QString& f : QDir().entryList({"*.txt"}))
             QFile::remove(f);
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         db().setDataSource("db2017.mdb");
         db().open();
         db().execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (2, :p)",

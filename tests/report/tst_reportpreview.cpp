@@ -1,7 +1,7 @@
 // The preview window, offscreen: navigation, zoom, search, outline, PDF export and report files.
 
 #include "ReportFixture.h"
-#include "db/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "report/GroupSummary.h"
 #include "report/GroupSummaryReport.h"
 #include "report/ReportPreview.h"

@@ -1,8 +1,8 @@
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Errors.h"
-#include "db/ScriptedDialogs.h"
 #include "main/MainModel.h"
 #include "settings/ParamModel.h"
 
@@ -61,7 +61,6 @@ class TestParamModel : public QObject
         if (pelmarBox)
             d.expectMessage(Contains("banca dati di Pelmar"), DialogResult::OK);
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         m_dm->DataModuleCreate("velbrano");
         m_main = std::make_unique<MainModel>(*m_dm);
         m_main->ApriAnno("2017");

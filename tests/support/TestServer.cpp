@@ -44,8 +44,15 @@ int TestServer::port()
         return g_port;
     const QString state = qEnvironmentVariable("VELBRANO_TEST_PGSTATE");
     QFile f(state);
-    if (state.isEmpty() || !f.open(QIODevice::ReadOnly))
-        fail("no test cluster (VELBRANO_TEST_PGSTATE=" + state + "); run the tests with ctest");
+    if (state.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        // Started outside ctest: say what the test needs and stop, without a core dump.
+        std::fprintf(stderr,
+                     "%s needs the test server: run it through ctest (ctest -R <name>), or "
+                     "start one with scripts/test-server.sh start <file> and set "
+                     "VELBRANO_TEST_PGSTATE=<file> (now: \"%s\")\n",
+                     qPrintable(QCoreApplication::applicationName()), qPrintable(state));
+        std::exit(2);
+    }
     QTextStream in(&f);
     while (!in.atEnd()) {
         const QString line = in.readLine();

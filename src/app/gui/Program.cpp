@@ -130,7 +130,6 @@ int runProgram(int argc, char** argv)
     }
 
     TdTabelle dm;
-    setDTabelle(&dm);
     try {
         dm.DataModuleCreate(QString::fromLocal8Bit(argv[0]));
     } catch (...) {

@@ -90,7 +90,7 @@ public:
     DBCheckBox* DBCheckBox1;
     QGroupBox* GroupBox1;
     DBComboBox* DBComboBox1;
-    QPushButton* BitBtn1;
+    QPushButton* BitBtn1; // "&Chiudi"
     QLabel* Label11;
     DBNavigator* DBNavigator2;
     QTabWidget* PageControl1;

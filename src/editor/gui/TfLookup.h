@@ -41,8 +41,8 @@ public:
     QLineEdit* Edit3 = nullptr; // TfPeg: article
     QLineEdit* Edit4 = nullptr; // TfPeg: UEB118
     DBNavigator* DBNavigator1 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // OK
-    QPushButton* BitBtn2 = nullptr; // Annulla
+    QPushButton* BitBtn1 = nullptr; // "OK"
+    QPushButton* BitBtn2 = nullptr; // "Annulla"
     DBGrid* DBGrid1 = nullptr;
     DataSource* dataSource() const { return m_ds; }
 

@@ -81,15 +81,15 @@ public:
     QLineEdit* Edit1;
     UpDown* UpDown1;
     QGroupBox* GroupBoxAnno;
-    QPushButton* Button1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-    QPushButton* BitBtn3;
-    QPushButton* BitBtn4;
-    QPushButton* BitBtn5;
-    QPushButton* BitBtn6;
-    QPushButton* BitBtn7;
-    QPushButton* BitBtn8;
+    QPushButton* Button1; // "Conferma..."
+    QPushButton* BitBtn1; // "Parametri"
+    QPushButton* BitBtn2; // "Gestione"
+    QPushButton* BitBtn3; // "Esci"
+    QPushButton* BitBtn4; // "Stampa"
+    QPushButton* BitBtn5; // "Elabora"
+    QPushButton* BitBtn6; // "Duplica"
+    QPushButton* BitBtn7; // "Importa"
+    QPushButton* BitBtn8; // "Tools"
     DBGrid* DBGrid1;
     DBGrid* DBGrid2;
     QSplitter* Splitter1;

@@ -68,8 +68,8 @@ public:
     QLineEdit* Edit1; // Progressivo
     QToolButton* UpDown1Up;
     QToolButton* UpDown1Down;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    QPushButton* BitBtn1; // "Elabora"
+    QPushButton* BitBtn2; // "&Chiudi"
 
 private:
     PelmarUpdate m_update;

@@ -32,9 +32,9 @@ public:
     void Button2Click(); // "Controllo capitoli doppi"
     void Button3Click(); // "<- Associa"
 
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
+    QPushButton* Button1; // "Ricalcolo idcap"
+    QPushButton* Button2; // "Controllo capitoli doppi"
+    QPushButton* Button3; // "<- Associa"
     QPushButton* Button4; // "&Chiudi"
     DBGrid* DBGrid1;      // the chapters of the lines
     DBGrid* DBGrid2;      // the chapters of the accounting schema

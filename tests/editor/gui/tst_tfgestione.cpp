@@ -1,8 +1,8 @@
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/DataSource.h"
-#include "db/ScriptedDialogs.h"
 #include "editor/Lookups.h"
 #include "editor/gui/TfGestione.h"
 #include "main/MainModel.h"
@@ -49,7 +49,6 @@ class TestTfGestione : public QObject
         QFile::remove(file);
         QVERIFY(QFile::copy(YearFiles::builtTemplate(), file));
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         m_dm->CodIstat = "CORVAL000000";
         QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
         if (collegamento) {
@@ -784,7 +783,6 @@ private slots:
         QFile::remove(file);
         QVERIFY(QFile::copy(YearFiles::builtTemplate(), file));
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         m_model = std::make_unique<MainModel>(*m_dm);
         m_model->Anno = QString::number(m_anno);
         m_model->ApriAnno(QString::number(m_anno));

@@ -4,9 +4,9 @@
 // field, title sorting and show sequence.
 
 #include "../LookupFixture.h"
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "app/TdTabelle.h"
-#include "db/ScriptedDialogs.h"
 #include "editor/Lookups.h"
 #include "editor/gui/TfLookup.h"
 #include "ui/DBGrid.h"

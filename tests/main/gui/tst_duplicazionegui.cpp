@@ -1,6 +1,6 @@
 #include "../../payroll/ManutenzioneFixture.h"
+#include "ScriptedDialogs.h"
 #include "db/Clock.h"
-#include "db/ScriptedDialogs.h"
 #include "main/Duplicazione.h"
 #include "main/gui/DuplicazioneGui.h"
 #include "main/gui/TfMain.h"

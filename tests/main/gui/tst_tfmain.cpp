@@ -1,8 +1,8 @@
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
-#include "db/ScriptedDialogs.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
 #include "ui/DBGrid.h"
@@ -47,7 +47,6 @@ private slots:
     void init()
     {
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         m_dm->CodIstat = "CORVAL000000";
         QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
         m_dm->Ente();

@@ -2,12 +2,12 @@
 // window of a long run, and the main window's Importa that opens it by the import type, runs it
 // on the working year and comes back to the same group with the lists re-read.
 
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
 #include "db/Currency.h"
-#include "db/ScriptedDialogs.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
 #include "payroll/gui/TfPelmar.h"
@@ -72,7 +72,6 @@ private slots:
         }
         Clock::setFixed(QDateTime(QDate(2017, 3, 3), QTime(9, 0)));
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         m_dm->CodIstat = "CORVAL000000";
         QVERIFY(m_dm->ApriPelmar(TestServer::serverText()));
         m_model = std::make_unique<MainModel>(*m_dm);
@@ -89,7 +88,6 @@ private slots:
         m_main.reset();
         m_model.reset();
         m_dm.reset();
-        setDTabelle(nullptr);
         Clock::reset();
     }
     void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }

@@ -1,5 +1,5 @@
 #include "../ManutenzioneFixture.h"
-#include "db/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "payroll/Manutenzione.h"
 #include "payroll/gui/TfTools.h"
 #include "ui/DBGrid.h"

@@ -1,7 +1,7 @@
+#include "ScriptedDialogs.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
-#include "db/ScriptedDialogs.h"
 #include "db/TextFile.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
@@ -69,7 +69,6 @@ private slots:
         QVERIFY(QFile::copy(YearFiles::builtTemplate(), "db2017.mdb"));
         QFile::setPermissions("db2017.mdb", QFile::ReadOwner | QFile::WriteOwner);
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         db().setDataSource("db2017.mdb");
         db().open();
         db().execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (2, :p)",

@@ -1,8 +1,8 @@
+#include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
-#include "db/ScriptedDialogs.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
 #include "settings/ParamModel.h"
@@ -82,7 +82,6 @@ private slots:
         QVERIFY(QFile::copy("dbVelbrano.mdb", "db2017.mdb"));
         ScriptedDialogs d;
         m_dm = std::make_unique<TdTabelle>();
-        setDTabelle(m_dm.get());
         m_dm->DataModuleCreate("velbrano");
         m_main = std::make_unique<MainModel>(*m_dm);
         m_main->ApriAnno("2017");

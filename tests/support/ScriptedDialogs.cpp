@@ -1,4 +1,4 @@
-#include "db/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <QtGlobal>
 
