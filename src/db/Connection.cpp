@@ -2,6 +2,7 @@
 
 #include "db/Currency.h"
 #include "db/Errors.h"
+#include "db/Finally.h"
 #include "db/SqlText.h"
 
 #include <QDateTime>
@@ -79,6 +80,14 @@ QSqlQuery Connection::execute(const QString& sql, const QVector<QPair<QString, Q
         QString message = err.databaseText().trimmed();
         if (message.isEmpty())
             message = err.text().trimmed();
+        q = QSqlQuery();
+        // A connection found lost with nothing pending is opened again and the statement sent
+        // once more.
+        if (!m_retrying && reopenAfterFailure()) {
+            m_retrying = true;
+            const Finally done([this] { m_retrying = false; });
+            return execute(sql, params);
+        }
         statementFailed();
         raise(message);
     }

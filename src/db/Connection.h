@@ -70,6 +70,10 @@ protected:
     // Called after a statement failed, before the error is raised (a server session uses it to
     // keep its transaction usable).
     virtual void statementFailed() {}
+    // Called first after a statement failed: true when the connection was found lost and has
+    // been opened again, so that the statement may be sent once more (a server session with
+    // nothing pending). May raise the connection's own error instead of the statement's.
+    virtual bool reopenAfterFailure() { return false; }
     // Called after a statement succeeded; `changes` is true for anything but a select.
     virtual void statementSucceeded(bool changes, const QString& sql)
     {
@@ -84,4 +88,7 @@ protected:
     virtual QVariant toEngine(const QVariant& v) const;
 
     void requireOpen() const;
+
+private:
+    bool m_retrying = false;
 };

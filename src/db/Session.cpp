@@ -13,6 +13,7 @@ int g_counter = 0;
 
 Session::Session(QString name) : m_name(std::move(name))
 {
+    m_role = m_name;
     m_name = QStringLiteral("session-%1-%2").arg(m_name).arg(++g_counter);
 }
 
@@ -54,6 +55,7 @@ void Session::raise(const QString& message) const
 void Session::open()
 {
     close();
+    m_openFailure.clear();
     const qsizetype colon = m_server.indexOf(u':');
     const QString host = colon < 0 ? m_server : m_server.left(colon);
     const QString portText = colon < 0 ? QString() : m_server.mid(colon + 1);
@@ -75,10 +77,13 @@ void Session::open()
     db.setPassword(m_password);
     db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, m_connectTimeout)));
     if (!db.open()) {
+        m_openFailure = db.lastError().databaseText().simplified();
         const QString message = db.lastError().text().trimmed();
         throw EOraError(message.isEmpty() ? QStringLiteral("Connessione non riuscita") : message);
     }
     begin();
+    m_reopen = true;
+    m_lost = false;
 }
 
 void Session::close()
@@ -93,6 +98,7 @@ void Session::close()
     }
     m_changes = false;
     m_inTransaction = false;
+    m_reopen = false;
 }
 
 void Session::copyLogin(const Session& other)
@@ -120,9 +126,20 @@ void Session::beginTransaction()
 
 void Session::beforeStatement()
 {
+    if (m_lost || !connected())
+        reopen();
     // Never a statement outside a transaction: automatic commit stays off.
-    if (!m_inTransaction)
-        begin();
+    if (m_inTransaction)
+        return;
+    m_changes = false;
+    if (database().transaction()) {
+        m_inTransaction = true;
+        return;
+    }
+    const QString message = database().lastError().text();
+    if (answers())
+        raise(message);
+    reopen();
 }
 
 void Session::commit()
@@ -141,7 +158,8 @@ void Session::commit()
 void Session::rollback()
 {
     requireOpen();
-    if (m_inTransaction)
+    // On a lost connection the server has dropped the transaction already.
+    if (m_inTransaction && connected())
         database().rollback();
     m_inTransaction = false;
     m_changes = false;
@@ -161,4 +179,65 @@ void Session::statementSucceeded(bool changes, const QString&)
 {
     if (changes)
         m_changes = true;
+}
+
+QString Session::which() const
+{
+    if (m_role == QLatin1String("acCorval"))
+        return QStringLiteral("della contabilità (") + m_user + u')';
+    if (m_role == QLatin1String("acPel"))
+        return QStringLiteral("del personale (") + m_user + u')';
+    if (m_role.startsWith(QLatin1String("acVOXA")))
+        return QStringLiteral("del registro delle connessioni (") + m_user + u')';
+    return QStringLiteral("dell'utente ") + m_user;
+}
+
+bool Session::answers()
+{
+    if (!connected())
+        return false;
+    QSqlQuery q(database());
+    if (q.exec(QStringLiteral("SELECT 1")))
+        return true;
+    // Connection classes (08...) and shut-downs (57P..) mean no one answers any more; a server
+    // that answers without a code of its own is not there either.
+    const QString code = q.lastError().nativeErrorCode();
+    return !code.isEmpty() && !code.startsWith(QLatin1String("08")) &&
+           !code.startsWith(QLatin1String("57P"));
+}
+
+void Session::reopen()
+{
+    try {
+        open();
+    } catch (const EOraError& e) {
+        m_reopen = true; // the next statement tries again
+        m_lost = true;
+        throw EOraError(QStringLiteral("Non è possibile raggiungere la banca dati ") + which() +
+                        QStringLiteral(" sul server ") + m_server +
+                        QStringLiteral(": la connessione si è interrotta e riaprirla non è "
+                                       "riuscito (") +
+                        (m_openFailure.isEmpty() ? e.message() : m_openFailure) +
+                        QStringLiteral(").\rControllare la rete e il server e riprovare: il "
+                                       "programma si ricollega al prossimo comando."));
+    }
+}
+
+bool Session::reopenAfterFailure()
+{
+    if (answers())
+        return false; // the statement's own error
+    const bool pending = m_changes;
+    m_inTransaction = false;
+    m_changes = false;
+    if (pending) {
+        m_lost = true;
+        throw EOraError(QStringLiteral("La connessione con la banca dati ") + which() +
+                        QStringLiteral(" sul server ") + m_server +
+                        QStringLiteral(" si è interrotta: le modifiche in corso non sono state "
+                                       "registrate. Il programma si ricollega al prossimo "
+                                       "comando."));
+    }
+    reopen();
+    return true;
 }

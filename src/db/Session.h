@@ -12,6 +12,14 @@
 // blank host raises without trying. Statements raise EOraError. As on Oracle, a failed statement
 // does not spoil a session that holds no changes: the session starts afresh, so later look-ups
 // work. A failure after changes leaves the transaction to be rolled back by its owner.
+//
+// A lost connection (the server restarted, the network dropped) is found when a statement or the
+// beginning of a transaction fails and the server no longer answers on it. With nothing pending
+// the session opens again once with the same settings and sends the statement again; with
+// changes pending the statement raises that the connection was lost and the changes were not
+// recorded, and the next statement opens again. When opening again fails, the statement raises
+// in Italian which database cannot be reached; the session stays ready to try again at the next
+// statement (isOpen() stays true until close()).
 
 #include "db/Connection.h"
 
@@ -43,7 +51,8 @@ public:
     static void setDatabaseName(const QString& name);
 
     QSqlDatabase database() const override;
-    bool isOpen() const override { return connected(); }
+    // Connected, or opened before and not closed since (the next statement opens it again).
+    bool isOpen() const override { return connected() || m_reopen; }
     bool isLocal() const override { return false; }
     [[noreturn]] void raise(const QString& message) const override;
 
@@ -64,9 +73,18 @@ protected:
     void beforeStatement() override;
     void statementFailed() override;
     void statementSucceeded(bool changes, const QString& sql) override;
+    bool reopenAfterFailure() override;
 
 private:
     void begin();
+    // True when the server still answers on this connection (an error of its own, such as a
+    // transaction already failed, counts as an answer).
+    bool answers();
+    // Opens the session again with the same settings; raises the Italian message naming the
+    // database when it cannot.
+    void reopen();
+    // "della contabilità", "del personale" ...: the database, for the messages.
+    QString which() const;
 
     QString m_name;
     QString m_server;
@@ -75,4 +93,8 @@ private:
     bool m_changes = false;
     int m_connectTimeout = 10;
     bool m_inTransaction = false;
+    QString m_role;        // the name given to the constructor (acCorval, acPel ...)
+    bool m_reopen = false; // opened, not closed since: a lost connection is opened again
+    bool m_lost = false;   // found lost with changes pending: opened again at the next statement
+    QString m_openFailure; // the server's own text of the last failed opening
 };

@@ -86,8 +86,9 @@ private slots:
     }
 
     // A COMMIT that succeeded stays a success when the connection is lost right after it: the
-    // loss is reported by whatever comes next. Statements after a commit still run inside a
-    // transaction (never in automatic commit).
+    // loss is reported by an explicit begin that comes next, and the next statement opens the
+    // connection again. Statements after a commit still run inside a transaction (never in
+    // automatic commit).
     void commitThenBegin()
     {
         Session writer("w"), reader("r");
@@ -107,8 +108,10 @@ private slots:
         TestServer::superExec(m_db, "SELECT pg_terminate_backend(" + pid + ", 10000)");
         QCOMPARE(reader.scalar("SELECT count(*) FROM t_commit_begin").toInt(), 1);
         QVERIFY_THROWS_EXCEPTION(EOraError, writer.beginTransaction());
-        QVERIFY_THROWS_EXCEPTION(EOraError,
-                                 writer.execute("INSERT INTO t_commit_begin VALUES (3)"));
+        // The next statement runs on a new connection, inside a new transaction.
+        writer.execute("INSERT INTO t_commit_begin VALUES (3)");
+        QVERIFY(writer.scalar("SELECT pg_backend_pid()").toString() != pid);
+        QVERIFY(writer.inTransaction());
         QCOMPARE(reader.scalar("SELECT count(*) FROM t_commit_begin").toInt(), 1);
     }
 
