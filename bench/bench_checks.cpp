@@ -2,9 +2,15 @@
 // loopback, in two groups of 2,000 lines each:
 //   "existing"  every line on an existing commitment (500 commitments, 4 lines each)
 //   "new"       every line without a commitment: chapter rows, appropriation and cash per line
-// Prints the time of VerificaImpegni (median, fastest, slowest of several runs), the statements
-// the run sent per line (read from the server's statement log), and the time psql takes to
-// replay the same statements in one session, with the ratio of the two and the log replayed.
+// Prints the time of VerificaImpegni (median, fastest, slowest of several runs) and the round
+// trips per line (counted by the session's observer), for each added round-trip time given on
+// the command line in milliseconds (default "0 5"; any other than 0 goes through the benchmark's
+// own relay, LatencyRelay.h, half of it each way), once with the reads gathered before the loop
+// ("now") and once with one select per round trip as before (the session's batching off;
+// "--no-before" skips it), with the ratio of the two medians. Over loopback it also prints the
+// statements the check sent per line (read from the server's statement log), and the time psql
+// takes to replay the same statements in one session, with the ratio of the two and the log
+// replayed.
 //
 // The server: VELBRANO_PGPORT of a running cluster (its superuser reachable from loopback
 // without password, its log file named by VELBRANO_PGLOG for the replay), or, without it, a
@@ -13,6 +19,7 @@
 //   ./bench_checks            (from the build folder; LANG need not be set)
 
 #include "BenchCluster.h"
+#include "LatencyRelay.h"
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
@@ -191,100 +198,145 @@ int main(int argc, char** argv)
         fillYear(c);
     }
 
-    ScriptedDialogs dialogs; // no box is expected; one would stop the run
-    TdTabelle dm;
-    dm.CodIstat = "CORVAL000000";
-    if (!dm.ApriCorval(TestServer::serverText()))
-        die("cannot open the accounting session");
-    MainModel main(dm);
-    main.ApriAnno("2024");
-    main.Anno = "2024";
-    Elabora elabora(main, dm);
-    elabora.scegliCapitolo = [](DataSet&, DataSet&) -> bool { die("the chooser was opened"); };
-    const QString pid = dm.acCorval.scalar("SELECT pg_backend_pid()").toString();
+    QList<int> latencies;
+    bool withBefore = true;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--no-before") == 0)
+            withBefore = false;
+        else
+            latencies << QString::fromLocal8Bit(argv[i]).toInt();
+    }
+    if (latencies.isEmpty())
+        latencies = {0, 5};
 
-    std::printf("VerificaImpegni, %d lines per group, server on 127.0.0.1:%d\n", kLines,
-                cluster.port);
-    for (int id : {1, 2}) {
-        if (!main.qGruppi.locate("Id", id))
-            die("no group");
-        const char* name = id == 1 ? "existing commitments" : "new commitments";
-        QList<double> ms;
-        qint64 logFrom = 0;
-        for (int r = 0; r < kRuns; ++r) {
-            if (r == kRuns - 1 && logging)
-                logFrom = QFileInfo(cluster.log).size();
-            QElapsedTimer t;
-            t.start();
-            const bool ok = elabora.VerificaImpegni();
-            ms << t.nsecsElapsed() / 1e6;
-            if (!ok)
-                die(QString("shortfall: ") + elabora.report().left(300));
-        }
-        print(qPrintable(QString("checks, ") + name), ms);
-        // The local part alone: the line totals of the group (two correlated sums per line).
-        QList<double> local;
-        for (int r = 0; r < 3; ++r) {
-            QElapsedTimer t;
-            t.start();
-            elabora.qTotali.close();
-            elabora.qTotali.open();
-            local << t.nsecsElapsed() / 1e6;
-        }
-        elabora.qTotali.close();
-        print("  of which qTotali read from the year file", local);
-        if (!logging) {
-            std::printf(
-                "  (no server log: statements and replay not measured; set VELBRANO_PGLOG)\n");
-            continue;
-        }
-        QThread::msleep(300); // the server writes its log asynchronously
-        const QStringList statements = loggedStatements(cluster.log, logFrom, pid);
-        int prepares = 0, executes = 0, plain = 0;
-        for (const QString& s : statements) {
-            if (s.startsWith("PREPARE"))
-                ++prepares;
-            else if (s.startsWith("EXECUTE"))
-                ++executes;
-            else if (!s.startsWith("DEALLOCATE"))
-                ++plain;
-        }
-        std::printf("  statements sent: %lld (%.2f per line: %d plain selects, %d "
-                    "PREPARE/EXECUTE/DEALLOCATE triples)\n",
-                    static_cast<long long>(statements.size()), double(statements.size()) / kLines,
-                    plain, executes);
-        (void)prepares;
-        const QString script = QDir(oldCwd).filePath(QStringLiteral("bench_checks_%1.sql").arg(id));
-        QFile out(script);
-        out.open(QIODevice::WriteOnly);
-        QTextStream ts(&out);
-        ts << "BEGIN;\n";
-        for (const QString& s : statements)
-            ts << s << ";\n";
-        ts << "ROLLBACK;\n";
-        out.close();
-        QFile empty(QDir(oldCwd).filePath("bench_checks_empty.sql"));
-        empty.open(QIODevice::WriteOnly);
-        empty.write("SELECT 1;\n");
-        empty.close();
-        QList<double> psql, connect;
-        for (int r = 0; r < 3; ++r) {
-            psql << replay(cluster, db, script);
-            connect << replay(cluster, db, empty.fileName());
-        }
-        std::sort(psql.begin(), psql.end());
-        std::sort(connect.begin(), connect.end());
-        std::sort(ms.begin(), ms.end());
-        std::sort(local.begin(), local.end());
-        const double replayMs = psql[1] - connect[1];
-        const double serverPart = ms[ms.size() / 2] - local[1];
-        std::printf("  psql -f replay of the same statements: %.1f ms (%.1f ms with psql's own "
+    ScriptedDialogs dialogs; // no box is expected; one would stop the run
+    for (int rtt : latencies) {
+        std::unique_ptr<bench::LatencyRelay> relay;
+        if (rtt > 0)
+            relay = std::make_unique<bench::LatencyRelay>(cluster.port,
+                                                          std::chrono::microseconds(rtt * 500));
+        TdTabelle dm;
+        dm.CodIstat = "CORVAL000000";
+        if (!dm.ApriCorval(relay ? QStringLiteral("127.0.0.1:%1").arg(relay->port())
+                                 : TestServer::serverText()))
+            die("cannot open the accounting session");
+        MainModel main(dm);
+        main.ApriAnno("2024");
+        main.Anno = "2024";
+        Elabora elabora(main, dm);
+        elabora.scegliCapitolo = [](DataSet&, DataSet&) -> bool { die("the chooser was opened"); };
+        const QString pid = dm.acCorval.scalar("SELECT pg_backend_pid()").toString();
+        int trips = 0;
+        dm.acCorval.setObserver([&trips](const QString&) { ++trips; });
+
+        std::printf("VerificaImpegni, %d lines per group, server on 127.0.0.1:%d, added round "
+                    "trip %d ms%s\n",
+                    kLines, cluster.port, rtt, rtt ? " (relay, half each way)" : " (loopback)");
+        for (int id : {1, 2}) {
+            if (!main.qGruppi.locate("Id", id))
+                die("no group");
+            QList<double> before;
+            for (bool batching : {false, true}) {
+                if (!batching && !withBefore)
+                    continue;
+                dm.acCorval.setBatching(batching);
+                const char* name = id == 1 ? "existing commitments" : "new commitments";
+                const char* mode = batching ? "now" : "before";
+                QList<double> ms;
+                qint64 logFrom = 0;
+                const int runs = rtt == 0 ? kRuns : batching ? 3 : 1;
+                for (int r = 0; r < runs; ++r) {
+                    if (r == runs - 1 && logging)
+                        logFrom = QFileInfo(cluster.log).size();
+                    trips = 0;
+                    QElapsedTimer t;
+                    t.start();
+                    const bool ok = elabora.VerificaImpegni();
+                    ms << t.nsecsElapsed() / 1e6;
+                    if (!ok)
+                        die(QString("shortfall: ") + elabora.report().left(300));
+                }
+                print(qPrintable(QString("checks, ") + name + ", " + mode), ms);
+                std::sort(ms.begin(), ms.end());
+                std::printf("  round trips per line: %.3f", double(trips) / kLines);
+                if (batching && !before.isEmpty())
+                    std::printf("   now/before (medians): %.3f",
+                                ms[ms.size() / 2] / before[before.size() / 2]);
+                std::printf("\n");
+                std::fflush(stdout);
+                if (!batching)
+                    before = ms;
+                if (rtt != 0)
+                    continue;
+                // The local part alone: the line totals of the group (two correlated sums per
+                // line).
+                QList<double> local;
+                for (int r = 0; r < 3; ++r) {
+                    QElapsedTimer t;
+                    t.start();
+                    elabora.qTotali.close();
+                    elabora.qTotali.open();
+                    local << t.nsecsElapsed() / 1e6;
+                }
+                elabora.qTotali.close();
+                print("  of which qTotali read from the year file", local);
+                if (!logging) {
+                    std::printf("  (no server log: statements and replay not measured; set "
+                                "VELBRANO_PGLOG)\n");
+                    continue;
+                }
+                QThread::msleep(300); // the server writes its log asynchronously
+                const QStringList statements = loggedStatements(cluster.log, logFrom, pid);
+                int prepares = 0, executes = 0, plain = 0;
+                for (const QString& s : statements) {
+                    if (s.startsWith("PREPARE"))
+                        ++prepares;
+                    else if (s.startsWith("EXECUTE"))
+                        ++executes;
+                    else if (!s.startsWith("DEALLOCATE"))
+                        ++plain;
+                }
+                std::printf("  statements sent: %lld (%.2f per line: %d plain selects, %d "
+                            "PREPARE/EXECUTE/DEALLOCATE triples)\n",
+                            static_cast<long long>(statements.size()),
+                            double(statements.size()) / kLines, plain, executes);
+                (void)prepares;
+                const QString script =
+                    QDir(oldCwd).filePath(QStringLiteral("bench_checks_%1.sql").arg(id));
+                QFile out(script);
+                out.open(QIODevice::WriteOnly);
+                QTextStream ts(&out);
+                ts << "BEGIN;\n";
+                for (const QString& s : statements)
+                    ts << s << ";\n";
+                ts << "ROLLBACK;\n";
+                out.close();
+                QFile empty(QDir(oldCwd).filePath("bench_checks_empty.sql"));
+                empty.open(QIODevice::WriteOnly);
+                empty.write("SELECT 1;\n");
+                empty.close();
+                QList<double> psql, connect;
+                for (int r = 0; r < 3; ++r) {
+                    psql << replay(cluster, db, script);
+                    connect << replay(cluster, db, empty.fileName());
+                }
+                std::sort(psql.begin(), psql.end());
+                std::sort(connect.begin(), connect.end());
+                std::sort(ms.begin(), ms.end());
+                std::sort(local.begin(), local.end());
+                const double replayMs = psql[1] - connect[1];
+                const double serverPart = ms[ms.size() / 2] - local[1];
+                std::printf(
+                    "  psql -f replay of the same statements: %.1f ms (%.1f ms with psql's own "
                     "start of %.1f ms)\n  program / psql = %.2f; without the local qTotali "
                     "(%.1f ms) = %.2f\n",
                     replayMs, psql[1], connect[1], ms[ms.size() / 2] / replayMs, serverPart,
                     serverPart / replayMs);
-        std::printf("  replayed log: %s (from the server log %s)\n", qPrintable(script),
-                    qPrintable(cluster.log));
+                std::printf("  replayed log: %s (from the server log %s)\n", qPrintable(script),
+                            qPrintable(cluster.log));
+            }
+        }
+        dm.acCorval.setObserver({});
     }
     if (!dialogs.clean())
         die(dialogs.problems());

@@ -1,12 +1,22 @@
-// The payment run of a payroll group of 2,000 lines (2,000 employees, 20 commitments of 100
-// lines each, half with withholdings), on the stand-in server over loopback: once without
+// The payment and collection runs of a payroll group of 2,000 lines (2,000 employees, 20
+// commitments of 100 lines each, half with withholdings), on the stand-in server: once without
 // "Multiplo" (2,000 orders) and once with it (20 orders of 100 details). For each: the time of
-// the whole run (answered Yes: both commits included), the accounting statements per line, the
-// peak resident memory of the process, and the ratio to psql replaying the run's own statement
-// log in one transaction on a copy of the same database.
+// the whole run (answered Yes: both commits included), the accounting statements and the round
+// trips per line (counted by the session's observer), the peak resident memory of the process,
+// the ratio to psql replaying the texts the session sent in one transaction on a copy of the
+// same database, and the ratio to the same run with one statement per round trip (the session's
+// batching switched off, as the runs were before writes travelled together and reads were
+// gathered), measured in the same invocation.
+//
+// Latency: each figure is taken once per added round-trip time given on the command line in
+// milliseconds (default "0 5"); 0 talks to the server over loopback, any other value goes
+// through a relay of the benchmark's own (LatencyRelay.h) that holds every chunk back half of it
+// each way. "--only-payments" runs the payment run without Multiplo alone; "--no-before" skips
+// the runs with one statement per round trip.
 //
 // Starts its own throwaway cluster (scripts/test-server.sh) and removes it at the end.
 
+#include "LatencyRelay.h"
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
 #include "YearFiles.h"
@@ -102,13 +112,14 @@ struct Figures {
     double cpuMs = 0; // the program's own processor time during the run
     double replayMs = 0;
     int statements = 0;
+    int roundTrips = 0;
     int orders = 0;
 };
 
 // A payroll group of 2,000 lines: expense ("U", payment orders) or revenue ("E", collection
 // orders), with or without Multiplo.
 Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo,
-                 const QString& workDir)
+                 const QString& workDir, int rttMs, bool batching)
 {
     const QString orders = revenue ? QStringLiteral("cfreversali") : QStringLiteral("cfmandati");
     Figures f;
@@ -118,10 +129,15 @@ Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo,
     if (!QFile::copy("dbVelbrano.mdb", "db2024.mdb"))
         die("no year file");
 
+    std::unique_ptr<bench::LatencyRelay> relay;
+    if (rttMs > 0)
+        relay = std::make_unique<bench::LatencyRelay>(port, std::chrono::microseconds(rttMs * 500));
     TdTabelle dm;
     dm.CodIstat = "CORVAL000000";
-    if (!dm.ApriCorval(TestServer::serverText()))
+    if (!dm.ApriCorval(relay ? QStringLiteral("127.0.0.1:%1").arg(relay->port())
+                             : TestServer::serverText()))
         die("no accounting session");
+    dm.acCorval.setBatching(batching);
     MainModel main(dm);
     {
         ScriptedDialogs d;
@@ -157,8 +173,16 @@ Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo,
     main.qGruppi.requery();
     main.qGruppi.locate("Id", 1);
 
+    // What the session sends during the run: one text per round trip.
     QStringList log;
-    GenerazioneOrdini::setStatementLog([&log](const QString& s) { log << s; });
+    int roundTrips = 0;
+    dm.acCorval.setObserver([&](const QString& s) {
+        ++roundTrips;
+        if (s != QLatin1String("BEGIN") && s != QLatin1String("COMMIT") &&
+            s != QLatin1String("ROLLBACK"))
+            log << s;
+    });
+    int statements = 0;
     {
         ScriptedDialogs d;
         d.expectMessage(Contains("Elaborazione terminata."), DialogResult::Yes);
@@ -166,17 +190,23 @@ Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo,
         QElapsedTimer t;
         const double cpu0 = cpuMs();
         t.start();
-        if (revenue)
-            GeneraReversali(main, dm, qTemp);
-        else
-            GeneraMandati(main, dm, qTemp);
+        if (revenue) {
+            RunReversali r(main, dm, qTemp);
+            r.esegui();
+            statements = r.statementsSent();
+        } else {
+            RunMandati r(main, dm, qTemp);
+            r.esegui();
+            statements = r.statementsSent();
+        }
         f.runMs = t.nsecsElapsed() / 1e6;
         f.cpuMs = cpuMs() - cpu0;
         if (!d.clean())
             die(d.problems());
     }
-    GenerazioneOrdini::setStatementLog({});
-    f.statements = int(log.size());
+    dm.acCorval.setObserver({});
+    f.statements = statements;
+    f.roundTrips = roundTrips;
     f.orders =
         TestServer::superScalar(runDb, "SELECT COUNT(*) FROM corval000000." + orders).toInt();
     const int manRev =
@@ -233,16 +263,50 @@ int main(int argc, char** argv)
     QDir::setCurrent(dir.path());
     QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb");
 
+    QList<int> latencies;
+    bool onlyPayments = false;
+    bool withBefore = true;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--only-payments") == 0)
+            onlyPayments = true;
+        else if (qstrcmp(argv[i], "--no-before") == 0)
+            withBefore = false;
+        else
+            latencies << QString::fromLocal8Bit(argv[i]).toInt();
+    }
+    if (latencies.isEmpty())
+        latencies = {0, 5};
+
     std::printf("runs of %d lines, stand-in server on 127.0.0.1:%d\n", kLines, cluster.port);
-    for (bool revenue : {false, true}) {
-        for (bool multiplo : {false, true}) {
-            const Figures f = scenario(tpl, cluster.port, revenue, multiplo, dir.path());
-            std::printf("%-11s %-16s %5d orders  run %8.1f ms  %6.2f statements/line  replay "
-                        "%8.1f ms  ratio %.2f  program cpu %7.1f ms  peak %ld kB\n",
-                        revenue ? "collections" : "payments",
-                        multiplo ? "with Multiplo" : "without Multiplo", f.orders, f.runMs,
-                        double(f.statements) / kLines, f.replayMs, f.runMs / f.replayMs, f.cpuMs,
-                        peakKb());
+    for (int rtt : latencies) {
+        std::printf("added round trip %d ms%s\n", rtt,
+                    rtt ? " (relay, half each way)" : " (loopback)");
+        for (bool revenue : {false, true}) {
+            for (bool multiplo : {false, true}) {
+                if (onlyPayments && (revenue || multiplo))
+                    continue;
+                const char* kind = revenue ? "collections" : "payments";
+                const char* how = multiplo ? "with Multiplo" : "without Multiplo";
+                auto show = [&](const char* mode, const Figures& f, double ratio) {
+                    std::printf("  %-11s %-16s %-6s %5d orders  run %8.1f ms  %6.2f "
+                                "statements/line  %6.3f round trips/line  replay %8.1f ms  "
+                                "run/replay %.2f  now/before %s  program cpu %7.1f ms  peak %ld "
+                                "kB\n",
+                                kind, how, mode, f.orders, f.runMs, double(f.statements) / kLines,
+                                double(f.roundTrips) / kLines, f.replayMs, f.runMs / f.replayMs,
+                                ratio > 0 ? qPrintable(QString::number(ratio, 'f', 3)) : "-",
+                                f.cpuMs, peakKb());
+                };
+                Figures old;
+                if (withBefore) {
+                    old = scenario(tpl, cluster.port, revenue, multiplo, dir.path(), rtt, false);
+                    show("before", old, 0);
+                }
+                const Figures f =
+                    scenario(tpl, cluster.port, revenue, multiplo, dir.path(), rtt, true);
+                show("now", f, withBefore ? f.runMs / old.runMs : 0);
+                std::fflush(stdout);
+            }
         }
     }
     QDir::setCurrent(old);

@@ -43,6 +43,7 @@ QSqlQuery Connection::execute(const QString& sql, const QVector<QPair<QString, Q
         return QVariant();
     };
     if (names.isEmpty()) {
+        statementSent(sql);
         ok = q.exec(sql);
     } else if (parametersInText()) {
         QSqlDriver* driver = database().driver();
@@ -66,9 +67,12 @@ QSqlQuery Connection::execute(const QString& sql, const QVector<QPair<QString, Q
                 f.setValue(plain);
                 return driver->formatValue(f);
             });
+        statementSent(text);
         ok = q.exec(text);
     } else {
-        ok = q.prepare(SqlText::stripComments(sql));
+        const QString text = SqlText::stripComments(sql);
+        statementSent(text);
+        ok = q.prepare(text);
         if (ok) {
             for (const QString& name : names)
                 q.bindValue(u':' + name, toEngine(valueOf(name)));

@@ -80,6 +80,9 @@ protected:
         (void)changes;
         (void)sql;
     }
+    // Called with the text that goes to the engine, just before it goes (values written in as
+    // the driver writes them when parameters travel in the text).
+    virtual void statementSent(const QString& text) { (void)text; }
     // True when parameters go to the engine inside the statement text, each value quoted by the
     // driver (a server session: one round trip a statement instead of prepare, execute and
     // release). The values keep the meaning of bound parameters of unknown type.

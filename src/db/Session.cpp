@@ -1,6 +1,9 @@
 #include "db/Session.h"
 
+#include "db/BatchText.h"
 #include "db/Errors.h"
+#include "db/Finally.h"
+#include "db/SqlText.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,6 +12,12 @@ namespace
 {
 QString g_databaseName;
 int g_counter = 0;
+
+// A batch is sent when it reaches either size, so that a run's writes go in a few large texts
+// without any one of them growing without bound.
+constexpr qsizetype kBatchStatements = 500;
+constexpr qsizetype kBatchChars = 512 * 1024;
+const QString kSavepoint = BatchText::savepoint();
 } // namespace
 
 Session::Session(QString name) : m_name(std::move(name))
@@ -88,6 +97,9 @@ void Session::open()
 
 void Session::close()
 {
+    m_queue.clear();
+    m_marks.clear();
+    m_queueChars = 0;
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = database();
         if (db.isOpen()) {
@@ -112,6 +124,9 @@ void Session::copyLogin(const Session& other)
 void Session::begin()
 {
     m_changes = false;
+    m_savepoint = false;
+    m_refusedMark = -1;
+    statementSent(QStringLiteral("BEGIN"));
     if (!database().transaction())
         raise(database().lastError().text());
     m_inTransaction = true;
@@ -129,17 +144,22 @@ void Session::beforeStatement()
     if (m_lost || !connected())
         reopen();
     // Never a statement outside a transaction: automatic commit stays off.
-    if (m_inTransaction)
-        return;
-    m_changes = false;
-    if (database().transaction()) {
-        m_inTransaction = true;
-        return;
+    if (!m_inTransaction) {
+        m_changes = false;
+        m_savepoint = false;
+        m_refusedMark = -1;
+        statementSent(QStringLiteral("BEGIN"));
+        if (database().transaction()) {
+            m_inTransaction = true;
+        } else {
+            const QString message = database().lastError().text();
+            if (answers())
+                raise(message);
+            reopen();
+        }
     }
-    const QString message = database().lastError().text();
-    if (answers())
-        raise(message);
-    reopen();
+    // Whatever comes next may read what the queued writes change.
+    flush();
 }
 
 void Session::commit()
@@ -147,6 +167,8 @@ void Session::commit()
     requireOpen();
     if (!m_inTransaction)
         return;
+    flush();
+    statementSent(QStringLiteral("COMMIT"));
     if (!database().commit())
         raise(database().lastError().text());
     // Committed. The next transaction begins later, by itself: its failure (a connection lost
@@ -157,12 +179,18 @@ void Session::commit()
 
 void Session::rollback()
 {
+    m_queue.clear();
+    m_marks.clear();
+    m_queueChars = 0;
     requireOpen();
     // On a lost connection the server has dropped the transaction already.
-    if (m_inTransaction && connected())
+    if (m_inTransaction && connected()) {
+        statementSent(QStringLiteral("ROLLBACK"));
         database().rollback();
+    }
     m_inTransaction = false;
     m_changes = false;
+    m_refusedMark = -1;
 }
 
 void Session::statementFailed()
@@ -170,6 +198,7 @@ void Session::statementFailed()
     // The server has spoilt the whole transaction; with nothing pending it can be restarted
     // without losing anything, as an Oracle session would go on after a failed look-up.
     if (!m_changes && m_inTransaction && connected()) {
+        statementSent(QStringLiteral("ROLLBACK"));
         database().rollback();
         m_inTransaction = false;
     }
@@ -240,4 +269,127 @@ bool Session::reopenAfterFailure()
     }
     reopen();
     return true;
+}
+
+void Session::statementSent(const QString& text)
+{
+    if (m_observer)
+        m_observer(text);
+}
+
+bool Session::run(const QString& sql, QString* message)
+{
+    statementSent(sql);
+    QSqlQuery q(database());
+    if (q.exec(sql)) {
+        // Several statements answer one result each: a refusal past the first comes later.
+        while (q.nextResult()) {
+        }
+        if (!q.lastError().isValid())
+            return true;
+    }
+    const QSqlError err = q.lastError();
+    *message = err.databaseText().trimmed();
+    if (message->isEmpty())
+        *message = err.text().trimmed();
+    return false;
+}
+
+QString Session::batchText(const QStringList& statements)
+{
+    return BatchText::postgres(statements);
+}
+
+QString Session::refusedMessage(const QString& serverMessage, const QString& statement)
+{
+    return serverMessage + QStringLiteral("\nIstruzione non eseguita: ") + statement;
+}
+
+void Session::queue(const QString& sql, qint64 mark)
+{
+    requireOpen();
+    // As every statement: a NUL would end the text early on the server.
+    try {
+        SqlText::refuseNul(sql);
+    } catch (const VelbranoError& e) {
+        raise(e.message());
+    }
+    if (!m_batching) {
+        if (!m_inTransaction)
+            begin();
+        m_refusedMark = -1;
+        QString message;
+        if (!run(sql, &message)) {
+            m_refusedMark = mark;
+            statementFailed();
+            raise(refusedMessage(message, sql));
+        }
+        m_changes = true;
+        return;
+    }
+    m_queue << sql;
+    m_marks << mark;
+    m_queueChars += sql.size();
+    if (m_queue.size() >= kBatchStatements || m_queueChars >= kBatchChars)
+        flush();
+}
+
+void Session::flush()
+{
+    if (m_queue.isEmpty() || m_flushing)
+        return;
+    requireOpen();
+    const QStringList batch = m_queue;
+    const QList<qint64> marks = m_marks;
+    m_queue.clear();
+    m_marks.clear();
+    m_queueChars = 0;
+    m_refusedMark = -1;
+    m_flushing = true;
+    Finally done([this] { m_flushing = false; });
+    if (!m_inTransaction)
+        begin();
+    QString message;
+    // A batch the server refuses may have run in part, or not at all when it could not even
+    // read it: either way the transaction goes back to where the batch began, which a savepoint
+    // marks (set once, then moved by every batch).
+    if (!m_savepoint) {
+        if (!run(QStringLiteral("SAVEPOINT ") + kSavepoint, &message))
+            raise(message);
+        m_savepoint = true;
+    }
+    m_changes = true;
+    if (run(batchText(batch), &message))
+        return;
+    // The server says what went wrong but not where: the batch is halved until the statement
+    // refused is alone, and named with its own message (a few round trips, on failure only).
+    qsizetype lo = 0;
+    qsizetype hi = batch.size();
+    while (hi > lo) {
+        QString ignored;
+        if (!run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint, &ignored))
+            raise(message);
+        if (hi - lo == 1) {
+            // Alone, as it would have been sent one by one (its message then reads the same).
+            QString own;
+            if (run(batch[lo], &own))
+                break;
+            m_refusedMark = marks[lo];
+            raise(refusedMessage(own, batch[lo]));
+        }
+        const qsizetype mid = lo + (hi - lo) / 2;
+        QString own;
+        if (run(batchText(batch.mid(lo, mid - lo)), &own)) {
+            // The first half went through (the savepoint moved past it): the rest goes again.
+            lo = mid;
+            if (run(batchText(batch.mid(lo, hi - lo)), &own)) {
+                if (hi == batch.size())
+                    return; // the whole batch went through in parts: nothing to name
+                break;
+            }
+        } else {
+            hi = mid;
+        }
+    }
+    raise(message);
 }

@@ -20,10 +20,19 @@
 // recorded, and the next statement opens again. When opening again fails, the statement raises
 // in Italian which database cannot be reached; the session stays ready to try again at the next
 // statement (isOpen() stays true until close()).
+//
+// Round trips: a server far away costs a round trip per statement, so writes whose results
+// nothing reads before the next statement (the inserts and updates of a run) may be queued and
+// travel together in one text (batching, on unless switched off). The queue is sent before any
+// other statement, before a commit, by flush() and whenever it grows large; a rollback drops it.
+// A statement of a batch that fails raises EOraError with the server's message followed by the
+// statement itself; the batch is undone up to its start, the transaction is left to its owner.
 
 #include "db/Connection.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class Session : public Connection
 {
@@ -68,12 +77,38 @@ public:
     // connection with the same login).
     void copyLogin(const Session& other);
 
+    // Called with every text sent to the server, once per round trip: statements with their
+    // values as the driver writes them (quotes included), a batch as the one text it travels
+    // as, and the transaction's BEGIN, COMMIT and ROLLBACK. Empty: nobody is told.
+    using Observer = std::function<void(const QString& text)>;
+    void setObserver(Observer observer) { m_observer = std::move(observer); }
+
+    // Batching of writes (on by default). Off, queue() runs each statement at once.
+    void setBatching(bool on) { m_batching = on; }
+    bool batching() const { return m_batching; }
+    // A write whose result nothing reads; it raises (at once, or when its batch is sent)
+    // EOraError naming the statement when the server refuses it. `mark` is the caller's own
+    // note of where the statement came from, given back by refusedMark() after a refusal.
+    void queue(const QString& sql, qint64 mark = 0);
+    // The mark of the last write refused, -1 when none was refused since the last batch began.
+    qint64 refusedMark() const { return m_refusedMark; }
+    // Sends the queued writes, if any, in one round trip.
+    void flush();
+    int queued() const { return int(m_queue.size()); }
+    // The text a batch of statements travels as: each statement ended by ";" and a line break,
+    // then the savepoint that lets the next batch, if refused, be undone to its start moved to
+    // the end of this one.
+    static QString batchText(const QStringList& statements);
+    // The message of a refused write: the server's message and the statement.
+    static QString refusedMessage(const QString& serverMessage, const QString& statement);
+
 protected:
     bool parametersInText() const override { return true; }
     void beforeStatement() override;
     void statementFailed() override;
     void statementSucceeded(bool changes, const QString& sql) override;
     bool reopenAfterFailure() override;
+    void statementSent(const QString& text) override;
 
 private:
     void begin();
@@ -85,6 +120,8 @@ private:
     void reopen();
     // "della contabilità", "del personale" ...: the database, for the messages.
     QString which() const;
+    // Runs one statement of the program's own (no result read); false with the server's message.
+    bool run(const QString& sql, QString* message);
 
     QString m_name;
     QString m_server;
@@ -97,4 +134,12 @@ private:
     bool m_reopen = false; // opened, not closed since: a lost connection is opened again
     bool m_lost = false;   // found lost with changes pending: opened again at the next statement
     QString m_openFailure; // the server's own text of the last failed opening
+    bool m_batching = true;
+    bool m_flushing = false;
+    bool m_savepoint = false; // set in the current transaction, where the next batch begins
+    QStringList m_queue;
+    QList<qint64> m_marks;
+    qint64 m_refusedMark = -1;
+    qsizetype m_queueChars = 0;
+    Observer m_observer;
 };

@@ -272,10 +272,17 @@ bool Elabora::verifica(Tipo tipo)
         qDispCassa.close();
         qTotali.close();
         m_qTemp.reset();
+        m_lookups.reset();
     });
     qTotali.close();
     qTotali.open();
     m_report.clear();
+    if (m_dm.acCorval.batching()) {
+        // Far from the server every select costs a round trip: the loop's reads are gathered
+        // here in a few.
+        m_lookups = std::make_unique<CheckLookups>(tipo == Tipo::Impegni);
+        m_lookups->load(m_dm.acCorval, qTotali, m_main.Anno);
+    }
     const qint64 totale = qTotali.recordCount();
     std::unique_ptr<Progress> avanzamento =
         dialogs().progress(QStringLiteral("Verifica della disponibilità"), totale);
@@ -301,14 +308,24 @@ void Elabora::verificaRiga(Tipo tipo)
     Field& impAcc = qTotali.fieldByName(QStringLiteral("ImpAcc"));
     // An empty year or number finds nothing, so the line is checked as a new commitment.
     const qint64 anno = qTotali.fieldByName(QStringLiteral("AnnoImp")).asInteger();
-    DataSet& temp = *m_qTemp;
-    temp.close();
-    temp.setSql(impegni ? ElaboraStatements::dispImpegno(anno, impAcc.asInteger())
-                        : ElaboraStatements::dispAccertamento(anno, impAcc.asInteger()));
-    temp.open();
+    CheckLookups::Value disp =
+        m_lookups ? m_lookups->disp(anno, impAcc.asInteger()) : CheckLookups::Value();
+    if (!disp.known) {
+        DataSet& temp = *m_qTemp;
+        temp.close();
+        temp.setSql(impegni ? ElaboraStatements::dispImpegno(anno, impAcc.asInteger())
+                            : ElaboraStatements::dispAccertamento(anno, impAcc.asInteger()));
+        temp.open();
+        disp.found = !primoValore(temp, QStringLiteral("Disp")).isNull();
+        if (disp.found) {
+            const Disponibile d = disponibile(temp, QStringLiteral("Disp"));
+            disp.amount = d.importo;
+            disp.text = d.testo;
+        }
+    }
 
     // Existing commitment or assessment.
-    if (!impAcc.isNull() && !primoValore(temp, QStringLiteral("Disp")).isNull()) {
+    if (!impAcc.isNull() && disp.found) {
         const QString voce =
             (impegni ? QStringLiteral("Impegno ") : QStringLiteral("Accertamento ")) +
             impAcc.asString();
@@ -316,11 +333,10 @@ void Elabora::verificaRiga(Tipo tipo)
         // commitment 5 is not taken for commitment 55 already reported.
         if (m_report.contains(voce + QStringLiteral(":")))
             return;
-        const Disponibile disp = disponibile(temp, QStringLiteral("Disp"));
         Field& sommaImp = qTotali.fieldByName(QStringLiteral("SommaImp"));
-        if (disp.importo < sommaImp.asCurrency())
+        if (disp.amount < sommaImp.asCurrency())
             m_report += voce + QStringLiteral(": richiesti ") + sommaImp.asString() +
-                        QStringLiteral(" euro su ") + disp.testo + QStringLiteral(" disponibili") +
+                        QStringLiteral(" euro su ") + disp.text + QStringLiteral(" disponibili") +
                         CR;
         return;
     }
@@ -331,31 +347,67 @@ void Elabora::verificaRiga(Tipo tipo)
     }
 
     Field& somma = qTotali.fieldByName(QStringLiteral("Somma"));
-    DataSet& dispNew = impegni ? qDispNew : qDispNewE;
-    dispNew.close();
-    dispNew.open();
-    const Disponibile stanziato = disponibile(dispNew, QStringLiteral("IMPINI"));
+    const QString flCop = impegni ? flCopOrN() : QStringLiteral("N");
+    Disponibile stanziato;
+    const CheckLookups::Value app =
+        m_lookups
+            ? m_lookups->appropriation(qTotali.fieldByName(QStringLiteral("Cap")).asString(),
+                                       qTotali.fieldByName(QStringLiteral("Intervento")).asString(),
+                                       qTotali.fieldByName(QStringLiteral("Art")).asString(), flCop)
+            : CheckLookups::Value();
+    if (app.known) {
+        if (app.found)
+            stanziato = {app.amount, app.text};
+    } else {
+        DataSet& dispNew = impegni ? qDispNew : qDispNewE;
+        dispNew.close();
+        dispNew.open();
+        stanziato = disponibile(dispNew, QStringLiteral("IMPINI"));
+        dispNew.close();
+    }
     if (somma.asCurrency() > stanziato.importo)
         m_report += (impegni ? QStringLiteral("NUOVO Impegno: richiesti ")
                              : QStringLiteral("NUOVO Accertamento: richiesti ")) +
                     somma.asString() + QStringLiteral(" euro su ") + stanziato.testo +
                     QStringLiteral(" disponibili") + CR;
-    dispNew.close();
     if (!impegni)
         return;
 
-    qDispCassa.close();
-    qDispCassa.open();
-    const Disponibile cassa = disponibile(qDispCassa, QStringLiteral("IMPCASSA"));
+    Disponibile cassa;
+    const CheckLookups::Value c =
+        m_lookups
+            ? m_lookups->cash(qTotali.fieldByName(QStringLiteral("Ueb118")).asString(), flCopOrN())
+            : CheckLookups::Value();
+    if (c.known) {
+        if (c.found)
+            cassa = {c.amount, c.text};
+    } else {
+        qDispCassa.close();
+        qDispCassa.open();
+        cassa = disponibile(qDispCassa, QStringLiteral("IMPCASSA"));
+        qDispCassa.close();
+    }
     if (somma.asCurrency() > cassa.importo)
         m_report += QStringLiteral("NUOVO Mandato: richiesti ") + somma.asString() +
                     QStringLiteral(" euro. Disponibilità Cassa: ") + cassa.testo +
                     QStringLiteral(" euro.") + CR;
-    qDispCassa.close();
 }
 
 bool Elabora::sceltaCapitolo()
 {
+    if (m_lookups) {
+        // The chooser opens only for a line without its choice and with several rows: any other
+        // line needs no rows at all.
+        if (!qTotali.fieldByName(QStringLiteral("FlCop")).asString().isEmpty())
+            return true;
+        const std::optional<int> rows =
+            m_lookups->chapterRows(qTotali.fieldByName(QStringLiteral("IdCredDeb")).asInteger(),
+                                   qTotali.fieldByName(QStringLiteral("Intervento")).asInteger(),
+                                   qTotali.fieldByName(QStringLiteral("Cap")).asInteger(),
+                                   qTotali.fieldByName(QStringLiteral("Art")).asInteger());
+        if (rows && *rows <= 1)
+            return true;
+    }
     qFlCop.close();
     qFlCop.open();
     bool ok = true;

@@ -26,6 +26,7 @@
 // hook left unset raises std::logic_error before anything is written.
 
 #include "db/DataSet.h"
+#include "orders/CheckLookups.h"
 #include "orders/DatiPagamento.h"
 
 #include <QList>
@@ -95,5 +96,8 @@ private:
     MainModel& m_main;
     TdTabelle& m_dm;
     std::unique_ptr<DataSet> m_qTemp;
+    // The reads of the check in progress gathered before its loop (null when the accounting
+    // session sends one statement per round trip, batching off).
+    std::unique_ptr<CheckLookups> m_lookups;
     QString m_report;
 };

@@ -61,12 +61,20 @@ void RunMandati::elaboraRiga()
 
 void RunMandati::testataLiquidazione()
 {
-    DataSet& q =
-        apri(St::commitmentAct(riga("AnnoImp").asString(), intero(riga("ImpAcc").asInteger())));
+    const QString annoImp = riga("AnnoImp").asString();
+    const qint64 impAcc = riga("ImpAcc").asInteger();
     // The settlement carries the act of its commitment (none when the commitment has none).
     QString atto = intero(S.IdAtto);
-    if (!q.isEmpty())
-        atto = q.field(0).isNull() ? QStringLiteral("NULL") : intero(q.field(0).asInteger());
+    const RunLookups::Answer a =
+        raccolte() ? raccolte()->act(annoImp, impAcc) : RunLookups::Answer();
+    if (a.known) {
+        if (a.found)
+            atto = a.value;
+    } else {
+        DataSet& q = apri(St::commitmentAct(annoImp, intero(impAcc)));
+        if (!q.isEmpty())
+            atto = q.field(0).isNull() ? QStringLiteral("NULL") : intero(q.field(0).asInteger());
+    }
     if (!S.NuovoOrdine)
         return;
     const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
@@ -77,19 +85,31 @@ void RunMandati::testataLiquidazione()
 
 void RunMandati::legameImpegnoLiquidazione()
 {
+    const QString annoImp = riga("AnnoImp").asString();
     const qint64 impAcc = riga("ImpAcc").asInteger();
-    DataSet& q = apri(St::commitmentId(riga("AnnoImp").asString(), intero(impAcc)));
-    if (!q.isEmpty()) {
-        S.IdImp = intero(q.field(0).asInteger());
+    RunLookups* r = raccolte();
+    RunLookups::Answer a = r ? r->id(annoImp, impAcc) : RunLookups::Answer();
+    if (!a.known) {
+        DataSet& q = apri(St::commitmentId(annoImp, intero(impAcc)));
+        a.found = !q.isEmpty();
+        if (a.found)
+            a.value = intero(q.field(0).asInteger());
+    }
+    if (a.found) {
+        S.IdImp = a.value;
         S.NumImp = impAcc;
     } else {
-        S.IdImp = intero(valore(St::nextCommitmentId()));
-        S.NumImp = impAcc > 0 ? impAcc : valore(St::nextCommitmentNumber(Anno));
+        S.IdImp = intero(r ? r->nextId() : valore(St::nextCommitmentId()));
+        S.NumImp = impAcc > 0 ? impAcc
+                   : r        ? r->nextNumber()
+                              : valore(St::nextCommitmentNumber(Anno));
         const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
         esegui({insert(St::commitmentHead(),
                        {S.IdImp, Anno, intero(S.NumImp), data(oggi), intero(S.IdAtto),
                         testo(oggettoOrdine()), QStringLiteral("0"), riga("IdCap").asString(),
                         ammontare})});
+        if (r)
+            r->commitmentCreated(S.IdImp, Anno, S.NumImp, S.IdAtto, riga("IdCap").asString());
     }
     esegui({St::commitmentSettlementLink(S.IdImp, intero(S.IdLiq))});
 }
@@ -97,19 +117,36 @@ void RunMandati::legameImpegnoLiquidazione()
 void RunMandati::dettagliImpegnoLiquidazione()
 {
     const QString annoImp = riga("AnnoImp").asString();
-    DataSet& q = apri(St::creditorCommitmentDetail(annoImp, intero(S.NumImp),
-                                                   riga("IdCredDeb").asString(), intero(S.IdAtto)));
-    if (!q.isEmpty()) {
-        S.IdImp = intero(q.field(0).asInteger());
-        S.NumDettImp = intero(q.field(1).asInteger());
+    const QString creditore = riga("IdCredDeb").asString();
+    RunLookups* r = raccolte();
+    RunLookups::Answer a =
+        r ? r->detail(annoImp, S.NumImp, creditore, S.IdAtto) : RunLookups::Answer();
+    if (!a.known) {
+        DataSet& q = apri(
+            St::creditorCommitmentDetail(annoImp, intero(S.NumImp), creditore, intero(S.IdAtto)));
+        a.found = !q.isEmpty();
+        if (a.found) {
+            a.value = intero(q.field(0).asInteger());
+            a.value2 = intero(q.field(1).asInteger());
+        }
+    }
+    if (a.found) {
+        S.IdImp = a.value;
+        S.NumDettImp = a.value2;
         esegui(St::commitmentDetailIncrease(importo(riga("Importo")), S.IdImp, S.NumDettImp,
                                             intero(S.IdAtto)));
     } else {
-        S.NumDettImp = intero(valore(St::lastCommitmentDetail(annoImp, intero(S.NumImp))) + 1);
+        const RunLookups::Answer max = r ? r->maxDetail(annoImp, S.NumImp) : RunLookups::Answer();
+        S.NumDettImp =
+            intero((max.known ? max.value.toLongLong()
+                              : valore(St::lastCommitmentDetail(annoImp, intero(S.NumImp)))) +
+                   1);
         esegui({insert(St::commitmentDetailHead(),
                        {S.IdImp, S.NumDettImp, data(oggi), intero(S.IdAtto), testo(oggettoRiga()),
-                        QStringLiteral("0"), riga("IdCredDeb").asString(), importo(riga("Importo")),
+                        QStringLiteral("0"), creditore, importo(riga("Importo")),
                         testo(riga("IDDESPFIN").asString())})});
+        if (r)
+            r->detailCreated(S.IdImp, S.NumDettImp, creditore, S.IdAtto);
     }
     // "1" for the line that opens the order, otherwise the commitment detail's number; another
     // number when an earlier line of the order has it (the order detail takes the same number).
@@ -124,13 +161,12 @@ void RunMandati::dettagliImpegnoLiquidazione()
 
 void RunMandati::testataMandato()
 {
-    DataSet& cred = apriCredDeb();
+    m_creditore = leggiCreditore();
     ++S.IdMand;
     ++S.NumMand;
     QString stanzini = QStringLiteral("0");
-    if (!cred.isEmpty())
-        stanzini =
-            cred.fieldByName(QStringLiteral("STANZINI")).asCurrency().roundedTo(4).statement();
+    if (m_creditore.trovato)
+        stanzini = m_creditore.stanzini.roundedTo(4).statement();
     const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
     esegui({insert(St::paymentOrderHead(),
                    {intero(S.IdMand), Anno, intero(S.NumMand), data(oggi), intero(S.IdAtto),
@@ -148,32 +184,39 @@ void RunMandati::legameLiquidazioneMandato()
 
 QString RunMandati::banca(const char* name) const
 {
-    if (qCredDeb->isEmpty())
+    if (!m_creditore.trovato)
         return testo(QString());
-    return testo(qCredDeb->fieldByName(QString::fromLatin1(name)).asString());
+    return testo(m_creditore.campi.value(QString::fromLatin1(name)));
 }
 
 void RunMandati::dettaglioMandato()
 {
     // The number of the line's settlement detail: the order detail links to it by that number.
     if (!S.NuovoOrdine)
-        apriCredDeb();
+        m_creditore = leggiCreditore();
     S.NumDettMand = S.NumDettLiq;
     const QString allegato = riga("F24").asBoolean() ? QStringLiteral("2") : QStringLiteral("NULL");
     QString despFin = QStringLiteral("NULL");
     QString cofog = QStringLiteral("NULL");
     if (Anno.toInt() >= 2016) {
         despFin = testo(riga("IDDESPFIN").asString());
-        DataSet& q = apri(St::cofog(testo(riga("UEB118").asString().left(4))));
-        if (!q.isEmpty() && !q.field(0).isNull())
-            cofog = intero(q.field(0).asInteger());
+        const QString codice = riga("UEB118").asString().left(4);
+        const std::optional<QString> raccolto =
+            raccolte() ? raccolte()->cofog(codice) : std::nullopt;
+        if (raccolto) {
+            if (!raccolto->isEmpty())
+                cofog = *raccolto;
+        } else {
+            DataSet& q = apri(St::cofog(testo(codice)));
+            if (!q.isEmpty() && !q.field(0).isNull())
+                cofog = intero(q.field(0).asInteger());
+        }
     }
-    const QString tipoPag = qCredDeb->isEmpty()
-                                ? QString()
-                                : qCredDeb->fieldByName(QStringLiteral("IDTIPOPAG")).asString();
-    annotaPagamento(tipoPag, qCredDeb->isEmpty()
-                                 ? QString()
-                                 : qCredDeb->fieldByName(QStringLiteral("CODIBAN")).asString());
+    const QString tipoPag =
+        m_creditore.trovato ? m_creditore.campi.value(QStringLiteral("IDTIPOPAG")) : QString();
+    annotaPagamento(tipoPag, m_creditore.trovato
+                                 ? m_creditore.campi.value(QStringLiteral("CODIBAN"))
+                                 : QString());
     esegui({insert(St::paymentDetailHead(), {intero(S.IdMand),
                                              S.NumDettMand,
                                              intero(S.IdLiq),
@@ -195,7 +238,6 @@ void RunMandati::dettaglioMandato()
                                              allegato,
                                              despFin,
                                              cofog})});
-    chiudiCredDeb();
 }
 
 void RunMandati::ritenuta()

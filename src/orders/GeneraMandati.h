@@ -33,6 +33,7 @@ protected:
     QString testoAnnullata() const override;
     QString nomeOrdini() const override { return QStringLiteral("mandati"); }
     std::unique_ptr<DataSet> creaCredDeb() override;
+    bool entrate() const override { return false; }
 
 private:
     // Settlement and commitment rows.
@@ -44,10 +45,12 @@ private:
     void legameLiquidazioneMandato();
     void dettaglioMandato();
     void ritenuta();
-    // A bank field of qCredDeb, quoted (empty when there is no row).
+    // A bank field of the creditor's row, quoted (empty when there is no row).
     QString banca(const char* name) const;
 
     qint64 m_primo = 0;
+    // The creditor query's row for the current line.
+    DatiCreditore m_creditore;
 };
 
 void GeneraMandati(MainModel& fMain, TdTabelle& dm, DataSet& qTemp);

@@ -45,20 +45,27 @@ void RunReversali::elaboraRiga()
 
 void RunReversali::testataReversale()
 {
-    DataSet& q =
-        apri(St::assessmentAct(riga("AnnoImp").asString(), intero(riga("ImpAcc").asInteger())));
+    const QString annoImp = riga("AnnoImp").asString();
+    const qint64 impAcc = riga("ImpAcc").asInteger();
     // The order carries the act of its assessment (none when the assessment has none).
     QString atto = intero(S.IdAtto);
-    if (!q.isEmpty())
-        atto = q.field(0).isNull() ? QStringLiteral("NULL") : intero(q.field(0).asInteger());
-    DataSet& cred = apriCredDeb();
+    const RunLookups::Answer a =
+        raccolte() ? raccolte()->act(annoImp, impAcc) : RunLookups::Answer();
+    if (a.known) {
+        if (a.found)
+            atto = a.value;
+    } else {
+        DataSet& q = apri(St::assessmentAct(annoImp, intero(impAcc)));
+        if (!q.isEmpty())
+            atto = q.field(0).isNull() ? QStringLiteral("NULL") : intero(q.field(0).asInteger());
+    }
+    const DatiCreditore cred = leggiCreditore();
     if (S.NuovoOrdine) {
         ++S.IdRev;
         ++S.NumRev;
         QString stanzini = QStringLiteral("0");
-        if (!cred.isEmpty())
-            stanzini =
-                cred.fieldByName(QStringLiteral("STANZINI")).asCurrency().roundedTo(4).statement();
+        if (cred.trovato)
+            stanzini = cred.stanzini.roundedTo(4).statement();
         const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
         esegui({insert(
             St::collectionOrderHead(),
@@ -69,24 +76,35 @@ void RunReversali::testataReversale()
              codice(riga("CODSPESE").asString()), codice(riga("CODTIPOIMP").asString())})});
     }
     registraManRev(S.NumRev);
-    chiudiCredDeb();
 }
 
 void RunReversali::legameAccertamentoReversale()
 {
+    const QString annoImp = riga("AnnoImp").asString();
     const qint64 impAcc = riga("ImpAcc").asInteger();
-    DataSet& q = apri(St::assessmentId(riga("AnnoImp").asString(), intero(impAcc)));
-    if (!q.isEmpty()) {
-        S.IdAcc = intero(q.field(0).asInteger());
+    RunLookups* r = raccolte();
+    RunLookups::Answer a = r ? r->id(annoImp, impAcc) : RunLookups::Answer();
+    if (!a.known) {
+        DataSet& q = apri(St::assessmentId(annoImp, intero(impAcc)));
+        a.found = !q.isEmpty();
+        if (a.found)
+            a.value = intero(q.field(0).asInteger());
+    }
+    if (a.found) {
+        S.IdAcc = a.value;
         S.NumAcc = impAcc;
     } else {
-        S.IdAcc = intero(valore(St::nextAssessmentId()));
-        S.NumAcc = impAcc > 0 ? impAcc : valore(St::nextAssessmentNumber(Anno));
+        S.IdAcc = intero(r ? r->nextId() : valore(St::nextAssessmentId()));
+        S.NumAcc = impAcc > 0 ? impAcc
+                   : r        ? r->nextNumber()
+                              : valore(St::nextAssessmentNumber(Anno));
         const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
         esegui({insert(St::assessmentHead(),
                        {S.IdAcc, Anno, intero(S.NumAcc), data(oggi), intero(S.IdAtto),
                         testo(oggettoOrdine()), QStringLiteral("0"), riga("IdCap").asString(),
                         ammontare})});
+        if (r)
+            r->commitmentCreated(S.IdAcc, Anno, S.NumAcc, S.IdAtto, riga("IdCap").asString());
     }
     esegui({St::assessmentCollectionLink(S.IdAcc, intero(S.IdRev))});
 }
@@ -94,19 +112,36 @@ void RunReversali::legameAccertamentoReversale()
 void RunReversali::dettagliAccertamentoReversale()
 {
     const QString annoImp = riga("AnnoImp").asString();
-    DataSet& q = apri(St::debtorAssessmentDetail(annoImp, intero(S.NumAcc),
-                                                 riga("IdCredDeb").asString(), intero(S.IdAtto)));
-    if (!q.isEmpty()) {
-        S.IdAcc = intero(q.field(0).asInteger());
-        S.NumDettAcc = intero(q.field(1).asInteger());
+    const QString debitore = riga("IdCredDeb").asString();
+    RunLookups* r = raccolte();
+    RunLookups::Answer a =
+        r ? r->detail(annoImp, S.NumAcc, debitore, S.IdAtto) : RunLookups::Answer();
+    if (!a.known) {
+        DataSet& q =
+            apri(St::debtorAssessmentDetail(annoImp, intero(S.NumAcc), debitore, intero(S.IdAtto)));
+        a.found = !q.isEmpty();
+        if (a.found) {
+            a.value = intero(q.field(0).asInteger());
+            a.value2 = intero(q.field(1).asInteger());
+        }
+    }
+    if (a.found) {
+        S.IdAcc = a.value;
+        S.NumDettAcc = a.value2;
         esegui(St::assessmentDetailIncrease(importo(riga("Importo")), S.IdAcc, S.NumDettAcc,
                                             intero(S.IdAtto)));
     } else {
-        S.NumDettAcc = intero(valore(St::lastAssessmentDetail(annoImp, intero(S.NumAcc))) + 1);
+        const RunLookups::Answer max = r ? r->maxDetail(annoImp, S.NumAcc) : RunLookups::Answer();
+        S.NumDettAcc =
+            intero((max.known ? max.value.toLongLong()
+                              : valore(St::lastAssessmentDetail(annoImp, intero(S.NumAcc)))) +
+                   1);
         esegui({insert(St::assessmentDetailHead(),
                        {S.IdAcc, S.NumDettAcc, data(oggi), intero(S.IdAtto), testo(oggettoRiga()),
-                        QStringLiteral("0"), riga("IdCredDeb").asString(), importo(riga("Importo")),
+                        QStringLiteral("0"), debitore, importo(riga("Importo")),
                         testo(riga("IDDESPFIN").asString())})});
+        if (r)
+            r->detailCreated(S.IdAcc, S.NumDettAcc, debitore, S.IdAtto);
     }
     const QString tipoRisc =
         riga("IDTIPORISC").isNull() ? QStringLiteral("NULL") : riga("IDTIPORISC").asString();

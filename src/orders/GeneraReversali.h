@@ -30,6 +30,7 @@ protected:
     QString testoAnnullata() const override;
     QString nomeOrdini() const override { return QStringLiteral("reversali"); }
     std::unique_ptr<DataSet> creaCredDeb() override;
+    bool entrate() const override { return true; }
 
 private:
     void testataReversale();

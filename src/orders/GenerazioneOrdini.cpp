@@ -20,7 +20,6 @@
 
 namespace
 {
-std::function<void(const QString&)> g_log;
 std::function<void(GenerazioneOrdini::PuntoConferma)> g_confermaObserver;
 
 void punto(GenerazioneOrdini::PuntoConferma p)
@@ -31,11 +30,6 @@ void punto(GenerazioneOrdini::PuntoConferma p)
 
 const QString kAtto = QStringLiteral("Retribuzione A");
 } // namespace
-
-void GenerazioneOrdini::setStatementLog(std::function<void(const QString&)> log)
-{
-    g_log = std::move(log);
-}
 
 void GenerazioneOrdini::setOsservatoreConferma(std::function<void(PuntoConferma)> observer)
 {
@@ -80,9 +74,8 @@ QString GenerazioneOrdini::insert(const QString& head, const QStringList& values
 
 void GenerazioneOrdini::registra(const QString& text)
 {
+    (void)text;
     ++m_statements;
-    if (g_log)
-        g_log(text);
 }
 
 DataSet& GenerazioneOrdini::apri(const QStringList& lines)
@@ -99,7 +92,7 @@ void GenerazioneOrdini::esegui(const QStringList& lines)
     qTemp.close();
     qTemp.setSql(lines);
     registra(qTemp.sqlText());
-    qTemp.connection()->execute(qTemp.sqlText());
+    dm.acCorval.queue(qTemp.sqlText(), m_fatte);
 }
 
 qint64 GenerazioneOrdini::valore(const QStringList& lines)
@@ -111,27 +104,7 @@ qint64 GenerazioneOrdini::valore(const QStringList& lines)
 DataSet& GenerazioneOrdini::apriCredDeb()
 {
     qCredDeb->close();
-    if (g_log) {
-        // The text the server runs, with the values of this line written in.
-        qCredDeb->open();
-        QString sql = qCredDeb->sqlText();
-        const QStringList names = qCredDeb->paramNames();
-        static const QRegularExpression word(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
-        QString out;
-        qsizetype last = 0;
-        auto it = word.globalMatch(sql);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            out += sql.mid(last, m.capturedStart() - last);
-            const QVariant v = qCredDeb->param(m.captured(1));
-            out += v.typeId() == QMetaType::QString ? testo(v.toString()) : v.toString();
-            last = m.capturedEnd();
-        }
-        out += sql.mid(last);
-        registra(out);
-        return *qCredDeb;
-    }
-    registra(QString());
+    registra(qCredDeb->sqlText());
     qCredDeb->open();
     return *qCredDeb;
 }
@@ -139,6 +112,31 @@ DataSet& GenerazioneOrdini::apriCredDeb()
 void GenerazioneOrdini::chiudiCredDeb()
 {
     qCredDeb->close();
+}
+
+GenerazioneOrdini::DatiCreditore GenerazioneOrdini::leggiCreditore()
+{
+    DatiCreditore d;
+    if (m_lookups) {
+        const RunLookups::Creditor c = m_lookups->creditor(*qReport, Anno);
+        if (c.known) {
+            d.trovato = c.found;
+            d.campi = c.fields;
+            d.stanzini = c.stanzini;
+            return d;
+        }
+    }
+    DataSet& q = apriCredDeb();
+    d.trovato = !q.isEmpty();
+    if (d.trovato) {
+        for (const char* name : {"IDTIPOPAG", "IDRAGENZIA", "CODABI", "CODCAB", "CHECKDIGIT", "CIN",
+                                 "CCBANC", "BBAN", "CODIBAN"})
+            d.campi.insert(QString::fromLatin1(name),
+                           q.fieldByName(QString::fromLatin1(name)).asString());
+        d.stanzini = q.fieldByName(QStringLiteral("STANZINI")).asCurrency();
+    }
+    chiudiCredDeb();
+    return d;
 }
 
 // ---------------------------------------------------------------- the current line
@@ -206,6 +204,7 @@ void GenerazioneOrdini::esegui()
     oggi = Clock::today();
     Session& corval = dm.acCorval;
     m_statements = 0;
+    m_fatte = 0;
     m_numeri.clear();
     m_importoOrdini = Currency();
     m_registrazione = 0;
@@ -249,9 +248,19 @@ void GenerazioneOrdini::esegui()
         qReport->close();
         qReport->open();
         qCredDeb = creaCredDeb();
+        m_lookups.reset();
+        if (corval.batching()) {
+            // Far from the server every select costs a round trip: what the loop reads is
+            // gathered here in a few.
+            m_lookups = std::make_unique<RunLookups>(entrate());
+            m_lookups->load(corval, *qReport, Anno);
+        }
         elaboraRighe(processed);
         concludi(processed);
     } catch (const std::exception& e) {
+        // A write refused when its batch was sent belongs to the line that queued it.
+        if (m_registrazione == 0 && corval.refusedMark() >= 0)
+            processed = int(qMin<qint64>(processed, corval.refusedMark()));
         try {
             corval.rollback();
         } catch (...) {
@@ -343,7 +352,7 @@ void GenerazioneOrdini::elaboraRighe(int& processed)
         elaboraRiga();
         if (S.NuovoOrdine)
             m_proposta.last().numero = ultimoNumero();
-        ++processed;
+        m_fatte = ++processed;
     }
 }
 
@@ -463,6 +472,9 @@ void GenerazioneOrdini::concludi(int processed)
                                 QStringLiteral(". Confermi?") + u'\r' +
                                 QStringLiteral("Se rispondi ") + u'"' + QStringLiteral("Si") +
                                 u'"' + QStringLiteral(" l'elaborazione diventerà definitiva.");
+        // Every write of the run reaches the server before the question: a refused one stops the
+        // run here, as it would have where it was made.
+        corval.flush();
         conferma =
             dialogs().messageTable(domanda, tabellaProposta(), MsgType::Confirmation,
                                    DialogButton::Yes | DialogButton::No) == DialogResult::Yes;

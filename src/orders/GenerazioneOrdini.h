@@ -33,6 +33,7 @@
 // model; the run owns qReport and its creditor query for its duration.
 
 #include "orders/GiornaleElaborazioni.h"
+#include "orders/RunLookups.h"
 #include "orders/StatoElaborazione.h"
 
 #include <QDate>
@@ -84,10 +85,6 @@ public:
     // Accounting statements sent by this run (selects and writes).
     int statementsSent() const { return m_statements; }
 
-    // Every accounting statement sent by any run, as the text the server receives (parameters of
-    // the creditor query written in); for measurements. Empty: nothing is recorded.
-    static void setStatementLog(std::function<void(const QString&)> log);
-
     // The points of a confirmation, in their order: the journal's record written, the accounting
     // commit done, the year file's commit done. The observer (a fault injected by a test or a
     // benchmark) is called at each; empty: nothing is called.
@@ -125,13 +122,27 @@ protected:
 
     // Sends a select through qTemp (its SQL lines replaced) and opens it.
     DataSet& apri(const QStringList& lines);
-    // Sends a statement through qTemp (its SQL lines replaced) and executes it.
+    // Sends a statement through qTemp (its SQL lines replaced) and executes it: a write whose
+    // result nothing reads, so it may travel with the next ones (Session::queue).
     void esegui(const QStringList& lines);
     // First value of the first row of a select sent through qTemp, as an integer (0 when none).
     qint64 valore(const QStringList& lines);
     // Closes and reopens the creditor query for the current line.
     DataSet& apriCredDeb();
     void chiudiCredDeb();
+    // The first row of the creditor query for the current line: from the rows gathered before
+    // the loop when they can tell, otherwise read through the query (opened and closed).
+    struct DatiCreditore {
+        bool trovato = false;
+        QHash<QString, QString> campi; // IDTIPOPAG, CODABI, ... as text
+        Currency stanzini;
+    };
+    DatiCreditore leggiCreditore();
+    // The reads gathered before the loop (null when the session sends one statement per round
+    // trip, as with batching off).
+    RunLookups* raccolte() const { return m_lookups.get(); }
+    // The kind's table of gathered reads (commitments or assessments).
+    virtual bool entrate() const = 0;
     // The current line's field.
     Field& riga(const char* name) const;
     // The current line's ManRev set to `numero` through qReport (edit, set, post).
@@ -147,6 +158,7 @@ protected:
     DataSet& qTemp;
     std::unique_ptr<DataSet> qReport;
     std::unique_ptr<DataSet> qCredDeb;
+    std::unique_ptr<RunLookups> m_lookups;
     StatoElaborazione S;
     QString Anno;
     QDate oggi;
@@ -173,6 +185,8 @@ private:
     // The line at which the user pressed "Annulla" (0: the run was not cancelled), of how many.
     qint64 m_annullataAlla = 0;
     qint64 m_righeTotali = 0;
+    // Lines processed so far; a refused write queued during a line counts the lines before it.
+    int m_fatte = 0;
     // Progr and ManRev of each line numbered, and the orders' amounts, for the journal.
     QList<QPair<qint64, qint64>> m_numeri;
     Currency m_importoOrdini;

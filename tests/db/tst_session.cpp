@@ -69,6 +69,83 @@ private slots:
         QVERIFY(!s.connected());
     }
 
+    // A batch refused anywhere (a key refused, a value the server cannot read, a text it
+    // cannot even parse) fails with the same message as the statement sent alone, naming it,
+    // with the mark of the statement; the owner's rollback leaves nothing.
+    void refusedBatchNamesItsStatement_data()
+    {
+        QTest::addColumn<int>("bad");
+        QTest::addColumn<QString>("statement");
+        const QString dup = "INSERT INTO cftipiatto VALUES (7, 'doppio', 'N')";
+        const QString cast = "INSERT INTO cftipiatto VALUES ('x', 'testo', 'N')";
+        const QString syntax = "INSERT INTO cftipiatto VALUES (8, , 'N')";
+        QTest::newRow("key refused, first") << 0 << dup;
+        QTest::newRow("key refused, middle") << 5 << dup;
+        QTest::newRow("bad value, last") << 9 << cast;
+        QTest::newRow("unreadable, middle") << 4 << syntax;
+        QTest::newRow("unreadable, first") << 0 << syntax;
+    }
+    void refusedBatchNamesItsStatement()
+    {
+        QFETCH(int, bad);
+        QFETCH(QString, statement);
+        QStringList batch;
+        for (int i = 0; i < 10; ++i)
+            batch << (i == bad ? statement
+                               : QString("INSERT INTO cftipiatto VALUES (%1, 'riga %1', 'N')")
+                                     .arg(100 + i));
+        QString alone, batched;
+        qint64 mark = -1;
+        for (bool batching : {false, true}) {
+            Session s("acc");
+            openAccounting(s);
+            s.setBatching(batching);
+            s.queue("INSERT INTO cftipiatto VALUES (7, 'prima', 'N')");
+            if (batching)
+                s.flush();
+            int trips = 0;
+            s.setObserver([&trips](const QString&) { ++trips; });
+            try {
+                for (int i = 0; i < batch.size(); ++i)
+                    s.queue(batch[i], 1000 + i);
+                s.flush();
+                QFAIL(batching ? "the batch went through" : "every statement went through");
+            } catch (const EOraError& e) {
+                (batching ? batched : alone) = e.message();
+                mark = s.refusedMark();
+            }
+            QCOMPARE(mark, 1000 + bad);
+            // Narrowed down in halves, not sent again one by one.
+            if (batching)
+                QVERIFY2(trips < 20, qPrintable(QString::number(trips)));
+            s.rollback();
+            QCOMPARE(s.scalar("SELECT COUNT(*) FROM cftipiatto").toInt(), 0);
+        }
+        QCOMPARE(batched, alone);
+        QVERIFY2(alone.endsWith("\nIstruzione non eseguita: " + statement), qPrintable(alone));
+    }
+
+    // Queued writes reach the server before anything reads, together, and the observer hears
+    // one text per round trip.
+    void queuedWritesTravelTogether()
+    {
+        Session s("acc");
+        openAccounting(s);
+        QStringList sent;
+        s.setObserver([&sent](const QString& t) { sent << t; });
+        for (int i = 0; i < 3; ++i)
+            s.queue(QString("INSERT INTO cftipiatto VALUES (%1, 'x''%1', 'N')").arg(50 + i));
+        QCOMPARE(s.queued(), 3);
+        QCOMPARE(s.scalar("SELECT COUNT(*) FROM cftipiatto").toInt(), 3);
+        QCOMPARE(s.queued(), 0);
+        QCOMPARE(sent.size(), 3); // the savepoint, the batch, the select
+        QVERIFY(sent[1].startsWith("INSERT INTO cftipiatto VALUES (50, 'x''50', 'N');\n"));
+        QVERIFY(sent[2].startsWith("SELECT COUNT(*)"));
+        s.queue("INSERT INTO cftipiatto VALUES (60, 'y', 'N')");
+        s.rollback(); // the queue goes with the transaction
+        QCOMPARE(s.scalar("SELECT COUNT(*) FROM cftipiatto").toInt(), 0);
+    }
+
     void changesAreInvisibleUntilCommitAndGoneAfterRollback()
     {
         Session writer("w"), reader("r");

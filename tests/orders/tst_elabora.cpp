@@ -299,6 +299,58 @@ private slots:
                      "Impegno 5: richiesti 5500 euro su 2000 disponibili\r");
     }
 
+    // The checks answer the same whether their reads are gathered before the loop or sent line
+    // by line (the session's batching off), in far fewer round trips.
+    void gatheredReadsGiveTheSameReport_data()
+    {
+        QTest::addColumn<bool>("impegni");
+        QTest::newRow("commitments") << true;
+        QTest::newRow("assessments") << false;
+    }
+    void gatheredReadsGiveTheSameReport()
+    {
+        QFETCH(bool, impegni);
+        impegno7("99.99");
+        gruppo(1, "Misto", impegni ? "U" : "E", "Marzo");
+        QList<Riga> rr;
+        for (int i = 0; i < 40; ++i) {
+            const QVariant numeri[] = {5, 7, 55, 999, QVariant(), 3, 8};
+            Riga r{numeri[i % 7], 5000 + i * 997};
+            if (i % 9 == 0)
+                r.importoCent = -r.importoCent;
+            if (!impegni) {
+                r.cap = 600;
+                r.intervento = "3020010";
+                r.idCredDeb = 20;
+            } else if (i % 5 == 0) {
+                // The only chapter row of creditor 20: no choice to make.
+                r.cap = 1320;
+                r.idCredDeb = 20;
+                r.ueb118 = "0103104";
+            } else {
+                r.flCop = i % 2 ? "N" : "S";
+                r.ueb118 = i % 3 ? "0102103" : "";
+            }
+            rr << r;
+        }
+        righe(1, rr);
+        scegliGruppo(1);
+        auto verifica = [&](bool batching, int& giri) {
+            m_dm->acCorval.setBatching(batching);
+            m_dm->acCorval.setObserver([&giri](const QString&) { ++giri; });
+            ScriptedDialogs d;
+            impegni ? m_elabora->VerificaImpegni() : m_elabora->VerificaAccertamenti();
+            [&] { VERIFY_DIALOGS(d); }();
+            m_dm->acCorval.setObserver({});
+            return m_elabora->report();
+        };
+        int uno = 0, raccolti = 0;
+        const QString atteso = verifica(false, uno);
+        QCOMPARE(verifica(true, raccolti), atteso);
+        QVERIFY2(atteso.count(u'\r') >= 3, qPrintable(atteso));
+        QVERIFY2(raccolti * 4 < uno, qPrintable(QStringLiteral("%1 / %2").arg(raccolti).arg(uno)));
+    }
+
     // ------------------------------------------------------------ new commitments
 
     void newCommitment_data()
