@@ -1,5 +1,6 @@
 #include "ui/QtDialogs.h"
 
+#include "ui/MessageButtons.h"
 #include "ui/ProgressWindow.h"
 #include "ui/ScegliServer.h"
 #include "ui/TableMessageBox.h"
@@ -46,21 +47,6 @@ QMessageBox::ButtonRole roleFor(DialogButton b)
     return QMessageBox::InvalidRole;
 }
 
-DialogResult resultFor(DialogButton b)
-{
-    switch (b) {
-    case DialogButton::Yes:
-        return DialogResult::Yes;
-    case DialogButton::No:
-        return DialogResult::No;
-    case DialogButton::OK:
-        return DialogResult::OK;
-    case DialogButton::Cancel:
-        return DialogResult::Cancel;
-    }
-    return DialogResult::None;
-}
-
 QWidget* parentWindow()
 {
     return QApplication::activeWindow();
@@ -71,38 +57,22 @@ QWidget* parentWindow()
 DialogResult QtDialogs::messageDlg(const QString& text, MsgType type, DialogButtons buttons)
 {
     QMessageBox box(iconFor(type), captionFor(type), text, QMessageBox::NoButton, parentWindow());
-    if (!buttons)
-        buttons = DialogButton::OK;
     QList<QPair<QAbstractButton*, DialogButton>> made;
-    // The order of the original's boxes: Si, No, OK, Annulla.
-    for (DialogButton b :
-         {DialogButton::Yes, DialogButton::No, DialogButton::OK, DialogButton::Cancel}) {
-        if (buttons.testFlag(b))
-            made.append({box.addButton(buttonText(b), roleFor(b)), b});
-    }
-    // Default: Si when offered, else OK, else the first button; Esc: Annulla, else No, else OK.
+    for (DialogButton b : MessageButtons::ordered(buttons))
+        made.append({box.addButton(buttonText(b), roleFor(b)), b});
     auto find = [&](DialogButton b) -> QPushButton* {
         for (const auto& m : made)
             if (m.second == b)
                 return qobject_cast<QPushButton*>(m.first);
         return nullptr;
     };
-    QPushButton* def = find(DialogButton::Yes);
-    if (!def)
-        def = find(DialogButton::OK);
-    if (!def)
-        def = qobject_cast<QPushButton*>(made.first().first);
-    box.setDefaultButton(def);
-    QAbstractButton* esc = find(DialogButton::Cancel);
-    if (!esc)
-        esc = find(DialogButton::No);
-    if (!esc)
-        esc = find(DialogButton::OK);
-    box.setEscapeButton(esc);
+    box.setDefaultButton(find(MessageButtons::defaultButton(buttons)));
+    if (const auto esc = MessageButtons::escapeButton(buttons))
+        box.setEscapeButton(find(*esc));
     box.exec();
     for (const auto& m : made)
         if (box.clickedButton() == m.first)
-            return resultFor(m.second);
+            return MessageButtons::resultFor(m.second);
     return DialogResult::None;
 }
 

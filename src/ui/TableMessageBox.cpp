@@ -1,6 +1,7 @@
 #include "ui/TableMessageBox.h"
 
 #include "report/TableReport.h"
+#include "ui/MessageButtons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,21 +13,6 @@
 
 namespace
 {
-DialogResult resultFor(DialogButton b)
-{
-    switch (b) {
-    case DialogButton::Yes:
-        return DialogResult::Yes;
-    case DialogButton::No:
-        return DialogResult::No;
-    case DialogButton::OK:
-        return DialogResult::OK;
-    case DialogButton::Cancel:
-        return DialogResult::Cancel;
-    }
-    return DialogResult::None;
-}
-
 QString descrizione(DialogButton b)
 {
     switch (b) {
@@ -115,12 +101,7 @@ TableMessageBox::TableMessageBox(const QString& text, const DialogTable& table, 
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addWidget(stampaButton);
     pulsanti->addStretch();
-    if (!buttons)
-        buttons = DialogButton::OK;
-    for (DialogButton b :
-         {DialogButton::Yes, DialogButton::No, DialogButton::OK, DialogButton::Cancel}) {
-        if (!buttons.testFlag(b))
-            continue;
+    for (DialogButton b : MessageButtons::ordered(buttons)) {
         auto* p = new QPushButton(Dialogs::buttonText(b), this);
         QString nome = Dialogs::buttonText(b);
         nome.remove(u'&');
@@ -128,24 +109,17 @@ TableMessageBox::TableMessageBox(const QString& text, const DialogTable& table, 
         p->setAccessibleDescription(descrizione(b));
         p->setToolTip(p->accessibleDescription());
         connect(p, &QPushButton::clicked, this, [this, b] {
-            m_result = resultFor(b);
+            m_result = MessageButtons::resultFor(b);
             accept();
         });
         pulsanti->addWidget(p);
         m_buttons.append({p, b});
     }
-    QPushButton* def = button(DialogButton::Yes);
-    if (!def)
-        def = button(DialogButton::OK);
-    if (!def)
-        def = m_buttons.first().first;
+    QPushButton* def = button(MessageButtons::defaultButton(buttons));
     def->setDefault(true);
     def->setFocus();
-    m_escape = button(DialogButton::Cancel);
-    if (!m_escape)
-        m_escape = button(DialogButton::No);
-    if (!m_escape)
-        m_escape = button(DialogButton::OK);
+    const auto esc = MessageButtons::escapeButton(buttons);
+    m_escape = esc ? button(*esc) : nullptr;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(testo);
