@@ -5,6 +5,7 @@
 // written (as the superuser, so only committed rows are seen).
 
 #include "TestServer.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
@@ -21,70 +22,10 @@
 namespace OrdersFixture
 {
 
-// Year 2024 (a few rows of 2023). Act 1 is an ordinary act, the generation act is missing.
-//   chapters    101 S 1310/1 ueb 1010203 ueb118 0102103 (COFOG 1 and 3), 10000 +500 -200
-//               102 S 1320/1 ueb 1010204 ueb118 9901103 (no COFOG row), 4000
-//               104 E 600/1 ueb 3020010, 24000          105 S 1310/1 of 2023
-//   commitments 201 2024 n.5 chapter 101, act 1, 6000; detail 1 creditor 12 (act 1) 4000
-//               203 2023 n.9 chapter 105, act 1, 800
-//   assessment  301 2024 n.3 chapter 104, act 1, 20000; detail 1 debtor 20 (act 1) 10000
-//   orders      payments 1 (2024 n.1) and 3 (2023 n.1); collection 1 (2024 n.1)
-//   creditors   12 bank transfer, 112 cash, 13 two default methods, 41 no default method,
-//               20 21 22 debtors (cash)
+// tests/fixtures/accounting/orders.sql
 inline QString accounting()
 {
-    return QStringLiteral(R"SQL(
-SET search_path = corval000000, pg_catalog;
-INSERT INTO cftipiatto VALUES (1, 'Determinazione', 'S');
-INSERT INTO cfatti (idatto, idtipoatto, oggetto) VALUES (1, 1, 'Impegni 2024');
-INSERT INTO cfcodgests VALUES (1312, 'Energia elettrica'), (1102, 'Stipendi');
-INSERT INTO cfcodgeste VALUES (3202, 'Fitti attivi');
-INSERT INTO cftipiritenute VALUES (1, 'IRPEF', NULL);
-INSERT INTO cftipiriscossione VALUES (2, 'BONIFICO BANCARIO');
-INSERT INTO cfdespianofin VALUES ('U1030205004', 'Energia elettrica', 5, 'S'),
-  ('E3010301002', 'Fitti', 5, 'E');
-INSERT INTO cfcodspese VALUES ('ESE', 'Esente');
-INSERT INTO cftipiimputaz VALUES ('COMP', 'Competenza', NULL);
-INSERT INTO cfcontitesoreria VALUES ('LIBERI', 'Fondi liberi');
-INSERT INTO cfcofogmispro VALUES ('0102', 3, '01.3', 'Servizi generali'), ('0102', 1, '01.1', 'Organi');
-INSERT INTO cftipipagamento VALUES (1, 'CONTANTI', 'N'), (2, 'BONIFICO BANCARIO', 'S');
-INSERT INTO cpbanca VALUES (1, '05428', 'BANCA DI PROVA');
-INSERT INTO cpagenzia (idragenzia, idrbanca, codcab, desagenzia) VALUES (1, 1, '11101', 'SEDE');
-INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, flcreddeb) VALUES
-  (12, 'G', 'ELETTRA SPA', 'C'), (112, 'F', 'ROSSI MARIO', 'C'), (13, 'G', 'DOPPIA SRL', 'C'),
-  (41, 'D', 'VERDI IDRAULICA', 'C'), (20, 'F', 'BIANCHI LUCIA', 'D'), (21, 'F', 'NERI ADA', 'D'),
-  (22, 'F', 'BRUNI EVA', 'D');
-INSERT INTO cfanagrcredtipipag VALUES
-  (12, 1, 2, 1, '60', 'X', '000000123456', 'X0542811101000000123456', 'IT60X0542811101000000123456', 'S'),
-  (12, 2, 1, NULL, NULL, NULL, NULL, NULL, NULL, 'N'),
-  (112, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, 'S'),
-  (13, 1, 2, 1, '11', 'Y', '000000999999', 'Y0542811101000000999999', 'IT11Y0542811101000000999999', 'S'),
-  (13, 2, 1, NULL, NULL, NULL, NULL, NULL, NULL, 'S'),
-  (41, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, 'N'),
-  (20, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, 'S'),
-  (21, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, 'S'),
-  (22, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, 'S');
-INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini, varaum, vardim) VALUES
-  (101, 2024, 'S', 1310, 1, 1010203, '0102103', 'N', 10000, 500, 200),
-  (102, 2024, 'S', 1320, 1, 1010204, '9901103', 'N', 4000, 0, 0),
-  (104, 2024, 'E', 600, 1, 3020010, '3010301', 'N', 24000, 0, 0),
-  (105, 2023, 'S', 1310, 1, 1010203, '0102103', 'N', 9000, 0, 0);
-INSERT INTO cfimpegni VALUES
-  (201, 2024, 5, '2024-01-10', 1, 'Energia 2024', 1, 101, 6000),
-  (203, 2023, 9, '2023-01-10', 1, 'Energia 2023', 1, 105, 800);
-INSERT INTO cfdettimpegni VALUES (201, 1, '2024-01-10', 1, 'Energia 2024', 1, 12, 4000, 'U1030205004');
-INSERT INTO cfaccertamenti VALUES (301, 2024, 3, '2024-01-15', 1, 'Fitti 2024', 2, 104, 20000);
-INSERT INTO cfdettaccertamenti VALUES (301, 1, '2024-01-15', 1, 'Fitti 2024', 2, 20, 10000, 'E3010301002');
-INSERT INTO cfliquidazioni VALUES (1, 2024, 1, '2024-02-01', 1, 'Energia gennaio', 0, 1000),
-  (3, 2023, 1, '2023-03-01', 1, 'Energia 2023', 0, 300);
-INSERT INTO cfimpliq VALUES (201, 1), (203, 3);
-INSERT INTO cfmandati (idmand, eser, nummand, dtamand, idatto, oggetto, codcdr, codgest, impini, flacopertura) VALUES
-  (1, 2024, 1, '2024-02-01', 1, 'Energia gennaio', 0, 1312, 1000, 'N'),
-  (3, 2023, 1, '2023-03-01', 1, 'Energia 2023', 0, 1312, 300, 'N');
-INSERT INTO cfliqmand VALUES (1, 1), (3, 3);
-INSERT INTO cfreversali (idrev, eser, numrev, dtarev, idatto, oggetto, codcdr, impini, codgest, flacopertura) VALUES
-  (1, 2024, 1, '2024-02-01', 1, 'Fitti gennaio', 0, 500, 3202, 'N');
-)SQL");
+    return Workspace::fixtureSql(QStringLiteral("orders"));
 }
 
 // Every accounting table a run writes.

@@ -4,6 +4,7 @@
 // the main window's model on an open year, groups and lines written straight into the year file.
 
 #include "TestServer.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "main/MainModel.h"
@@ -17,35 +18,10 @@
 namespace ManutenzioneFixture
 {
 
-// Chapters of 2018 (ids 5xx) and 2017 (4xx):
-//   501 S 100/1 ueb 1010203 fund N   (502 to 507 differ from it in one value each)
-//   502 E 100/1 1010203 N   503 = 501 of 2017   504 S 101/1   505 S 100/1 ueb 1010204
-//   506 S 100/2   507 S 100/1 fund S (no CODCDR)
-//   510, 511 S 200/1 1010205 N: a double chapter       520 S 300/1 1010206 N: a long plan text
-//   401 S 101/1 1010203 N (2017)
-//   3000000000 S 400/1 1010207 N: an identifier too large for a line's IdCap
+// tests/fixtures/accounting/maintenance.sql
 inline QString accounting()
 {
-    return QStringLiteral(R"SQL(
-SET search_path = corval000000, pg_catalog;
-INSERT INTO cfdespianofin VALUES ('U1030205004', 'Energia elettrica', 5, 'S'),
-  ('E3010301002', 'Fitti attivi', 5, 'E'),
-  ('U1010101001', repeat('a', 99) || ' coda oltre i cento caratteri', 5, 'S');
-INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, codcdr, iddespfin,
-                           flcopfplur, stanzini) VALUES
-  (501, 2018, 'S', 100, 1, 1010203, '0102103', 7, 'U1030205004', 'N', 1000),
-  (502, 2018, 'E', 100, 1, 1010203, '3010301', 8, 'E3010301002', 'N', 2000),
-  (503, 2017, 'S', 100, 1, 1010203, '0102103', 7, 'U1030205004', 'N', 3000),
-  (504, 2018, 'S', 101, 1, 1010203, '0102104', 7, 'U1030205004', 'N', 4000),
-  (505, 2018, 'S', 100, 1, 1010204, '0102105', 7, 'U1030205004', 'N', 5000),
-  (506, 2018, 'S', 100, 2, 1010203, '0102106', 7, 'U1030205004', 'N', 6000),
-  (507, 2018, 'S', 100, 1, 1010203, '0102107', NULL, 'U1030205004', 'S', 7000),
-  (510, 2018, 'S', 200, 1, 1010205, '0102110', 1, 'U1030205004', 'N', 100),
-  (511, 2018, 'S', 200, 1, 1010205, '0102111', 2, 'U1030205004', 'N', 200),
-  (520, 2018, 'S', 300, 1, 1010206, '0102120', 7, 'U1010101001', 'N', 300),
-  (401, 2017, 'S', 101, 1, 1010203, '0102104', 7, 'U1030205004', 'N', 400),
-  (3000000000, 2018, 'S', 400, 1, 1010207, '0102130', 7, 'U1030205004', 'N', 500);
-)SQL");
+    return Workspace::fixtureSql(QStringLiteral("maintenance"));
 }
 
 // A working folder with the template, the server database and the model on an open year.

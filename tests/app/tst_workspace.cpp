@@ -1,0 +1,80 @@
+#include "ScriptedDialogs.h"
+#include "Workspace.h"
+#include "app/TdTabelle.h"
+#include "db/Clock.h"
+#include "db/Currency.h"
+#include "db/Dialogs.h"
+#include "db/Session.h"
+#include "main/MainModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+// The test workspace: what it builds (folder, template, server fixtures, year, rows) and that
+// everything it changed is put back when it ends, so a test cannot leak its world into the next.
+class TestWorkspace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buildsTheWorldOfATest()
+    {
+        Workspace w;
+        QCOMPARE(QDir::currentPath(), QDir(w.folder()).canonicalPath());
+        QVERIFY(QFile::exists("dbVelbrano.mdb"));
+        w.useServer("tpl_empty", {"orders"});
+        QCOMPARE(w.serverValue("SELECT count(*) FROM cfcapitolipeg"), QString("4"));
+        QCOMPARE(w.serverRows({"idcapitolo", "cap"}, "FROM cfcapitolipeg WHERE eser = 2024 "
+                                                     "ORDER BY idcapitolo"),
+                 QString("101|1310;102|1320;104|600"));
+        w.setClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+        QCOMPARE(Clock::today(), QDate(2024, 3, 15));
+
+        w.openYear("2024");
+        QCOMPARE(w.main().Anno, QString("2024"));
+        QVERIFY(QFile::exists("db2024.mdb"));
+        w.group(7, "ENEL", "U", "Energia", true);
+        w.line(7, 1, {{"Importo", "1.234,5"}, {"RagSoc", "ELETTRA SPA"}});
+        w.line(7, 2, {{"Importo", QVariant::fromValue(Currency::fromWhole(3))}});
+        QCOMPARE(w.localValue("SELECT group_concat(Importo, ' ') FROM Dettagli WHERE IdGruppo = 7"),
+                 QString("12345000 30000"));
+        w.select(7);
+        QCOMPARE(w.main().qGruppi.fieldByName("Nome").asString(), QString("ENEL"));
+
+        // Closed and opened again, the year keeps its rows; a fresh copy starts empty.
+        w.closeYear();
+        QVERIFY(!w.hasYear());
+        w.openYear("2024");
+        QCOMPARE(w.localValue("SELECT count(*) FROM Dettagli"), QString("2"));
+        w.openYear("2024", true);
+        QCOMPARE(w.localValue("SELECT count(*) FROM Dettagli"), QString("0"));
+    }
+
+    void putsBackWhatItChanged()
+    {
+        const QString cwd = QDir::currentPath();
+        const QString database = Session::databaseName();
+        ScriptedDialogs outer;
+        QString folder;
+        {
+            Workspace w(Workspace::YearTemplate::None);
+            folder = w.folder();
+            QVERIFY(!QFile::exists("dbVelbrano.mdb"));
+            w.useServer();
+            w.setClock(QDateTime(QDate(2001, 1, 2), QTime(3, 4)));
+            setDialogs(nullptr); // a test that leaves the service changed
+            w.connect();
+            QVERIFY(Session::databaseName() != database);
+        }
+        QCOMPARE(QDir::currentPath(), cwd);
+        QVERIFY(!QDir(folder).exists());
+        QCOMPARE(Clock::today(), QDate::currentDate());
+        QCOMPARE(Session::databaseName(), database);
+        QCOMPARE(&dialogs(), static_cast<Dialogs*>(&outer));
+        QVERIFY(outer.clean());
+    }
+};
+
+QTEST_MAIN(TestWorkspace)
+#include "tst_workspace.moc"
