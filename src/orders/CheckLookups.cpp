@@ -3,24 +3,12 @@
 #include "db/DataSet.h"
 #include "db/Session.h"
 #include "db/SqlText.h"
+#include "orders/GatheredReads.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace
 {
-// Runs one gathering select and hands each row to `row`.
-template <typename F> void each(Session& session, const QStringList& sql, F row)
-{
-    DataSet ds(QStringLiteral("qRaccolta"), &session);
-    ds.setSql(sql);
-    ds.setReadOnly(true);
-    ds.open();
-    for (ds.first(); !ds.eof(); ds.next())
-        row(ds);
-    ds.close();
-}
-
 CheckLookups::Value valueOf(const Field& f)
 {
     CheckLookups::Value v;
@@ -32,39 +20,20 @@ CheckLookups::Value valueOf(const Field& f)
     }
     return v;
 }
-
-QString tuples(const QSet<QList<qint64>>& keys)
-{
-    QStringList out;
-    for (const QList<qint64>& k : keys) {
-        QStringList parts;
-        for (qint64 v : k)
-            parts << QString::number(v);
-        out << u'(' + parts.join(QStringLiteral(", ")) + u')';
-    }
-    return out.join(QStringLiteral(", "));
-}
 } // namespace
 
-CheckLookups::CheckLookups(bool impegni) : m_impegni(impegni) {}
+using GatheredReads::each;
+using GatheredReads::integer;
+using GatheredReads::tuples;
 
-std::optional<qint64> CheckLookups::integer(const QString& text)
-{
-    static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,18}$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    return text.toLongLong();
-}
+CheckLookups::CheckLookups(bool impegni) : m_impegni(impegni) {}
 
 void CheckLookups::load(Session& session, DataSet& q, const QString& anno)
 {
     if (!integer(anno))
         return; // every look-up goes to the server, which answers for such a year
-    const QString t = m_impegni ? QStringLiteral("cfimpegni") : QStringLiteral("cfaccertamenti");
-    const QString d =
-        m_impegni ? QStringLiteral("cfdettimpegni") : QStringLiteral("cfdettaccertamenti");
-    const QString id = m_impegni ? QStringLiteral("idimp") : QStringLiteral("idacc");
-    const QString num = m_impegni ? QStringLiteral("numimp") : QStringLiteral("numacc");
+    const GatheredReads::BudgetTables b = GatheredReads::budgetTables(!m_impegni);
+    const QString &t = b.head, &d = b.detail, &id = b.id, &num = b.number;
 
     QSet<QList<qint64>> dispKeys, chooserKeys, chapterKeys;
     for (q.first(); !q.eof(); q.next()) {

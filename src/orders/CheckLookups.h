@@ -48,8 +48,6 @@ public:
     Value cash(const QString& ueb118, const QString& flCop) const;
 
 private:
-    static std::optional<qint64> integer(const QString& text);
-
     bool m_impegni;
     bool m_loaded = false;
     using Key = QPair<qint64, qint64>;

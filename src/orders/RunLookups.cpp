@@ -3,8 +3,8 @@
 #include "db/DataSet.h"
 #include "db/Session.h"
 #include "db/SqlText.h"
+#include "orders/GatheredReads.h"
 
-#include <QRegularExpression>
 
 namespace
 {
@@ -23,48 +23,21 @@ QString pairs(const QSet<QPair<qint64, qint64>>& keys)
     return out.join(QStringLiteral(", "));
 }
 
-QString list(const QSet<qint64>& values)
-{
-    QStringList out;
-    for (qint64 v : values)
-        out << QString::number(v);
-    return out.join(QStringLiteral(", "));
-}
-
-// Runs one gathering select and hands each row to `row`.
-template <typename F> void each(Session& session, const QStringList& sql, F row)
-{
-    DataSet ds(QStringLiteral("qRaccolta"), &session);
-    ds.setSql(sql);
-    ds.setReadOnly(true);
-    ds.open();
-    for (ds.first(); !ds.eof(); ds.next())
-        row(ds);
-    ds.close();
-}
-
 const QStringList kPaymentFields{"IDTIPOPAG", "IDRAGENZIA", "CODABI", "CODCAB", "CHECKDIGIT",
                                  "CIN",       "CCBANC",     "BBAN",   "CODIBAN"};
 } // namespace
 
-RunLookups::RunLookups(bool entrate) : m_entrate(entrate) {}
+using GatheredReads::each;
+using GatheredReads::integer;
+using GatheredReads::list;
 
-std::optional<qint64> RunLookups::integer(const QString& text)
-{
-    static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,18}$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    return text.toLongLong();
-}
+RunLookups::RunLookups(bool entrate) : m_entrate(entrate) {}
 
 void RunLookups::load(Session& session, DataSet& lines, const QString& anno)
 {
-    const QString t = m_entrate ? QStringLiteral("cfaccertamenti") : QStringLiteral("cfimpegni");
-    const QString d =
-        m_entrate ? QStringLiteral("cfdettaccertamenti") : QStringLiteral("cfdettimpegni");
-    const QString id = m_entrate ? QStringLiteral("idacc") : QStringLiteral("idimp");
-    const QString num = m_entrate ? QStringLiteral("numacc") : QStringLiteral("numimp");
-    const QString numDett = m_entrate ? QStringLiteral("numdettacc") : QStringLiteral("numdettimp");
+    const GatheredReads::BudgetTables b = GatheredReads::budgetTables(m_entrate);
+    const QString &t = b.head, &d = b.detail, &id = b.id, &num = b.number,
+                  &numDett = b.detailNumber;
     const auto year = integer(anno);
     m_year = year.value_or(0);
 

@@ -97,7 +97,6 @@ private:
         Currency amount;
     };
     using Key = QPair<qint64, qint64>;
-    static std::optional<qint64> integer(const QString& text);
 
     bool m_entrate;
     bool m_loaded = false;
