@@ -85,69 +85,13 @@ void RunMandati::testataLiquidazione()
 
 void RunMandati::legameImpegnoLiquidazione()
 {
-    const QString annoImp = riga("AnnoImp").asString();
-    const qint64 impAcc = riga("ImpAcc").asInteger();
-    RunLookups* r = raccolte();
-    RunLookups::Answer a = r ? r->id(annoImp, impAcc) : RunLookups::Answer();
-    if (!a.known) {
-        DataSet& q = apri(St::commitmentId(annoImp, intero(impAcc)));
-        a.found = !q.isEmpty();
-        if (a.found)
-            a.value = intero(q.field(0).asInteger());
-    }
-    if (a.found) {
-        S.IdImp = a.value;
-        S.NumImp = impAcc;
-    } else {
-        S.IdImp = intero(r ? r->nextId() : valore(St::nextCommitmentId()));
-        S.NumImp = impAcc > 0 ? impAcc
-                   : r        ? r->nextNumber()
-                              : valore(St::nextCommitmentNumber(Anno));
-        const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
-        esegui({insert(St::commitmentHead(),
-                       {S.IdImp, Anno, intero(S.NumImp), data(oggi), intero(S.IdAtto),
-                        testo(oggettoOrdine()), QStringLiteral("0"), riga("IdCap").asString(),
-                        ammontare})});
-        if (r)
-            r->commitmentCreated(S.IdImp, Anno, S.NumImp, S.IdAtto, riga("IdCap").asString());
-    }
+    impegnoDellaRiga(S.IdImp, S.NumImp);
     esegui({St::commitmentSettlementLink(S.IdImp, intero(S.IdLiq))});
 }
 
 void RunMandati::dettagliImpegnoLiquidazione()
 {
-    const QString annoImp = riga("AnnoImp").asString();
-    const QString creditore = riga("IdCredDeb").asString();
-    RunLookups* r = raccolte();
-    RunLookups::Answer a =
-        r ? r->detail(annoImp, S.NumImp, creditore, S.IdAtto) : RunLookups::Answer();
-    if (!a.known) {
-        DataSet& q = apri(
-            St::creditorCommitmentDetail(annoImp, intero(S.NumImp), creditore, intero(S.IdAtto)));
-        a.found = !q.isEmpty();
-        if (a.found) {
-            a.value = intero(q.field(0).asInteger());
-            a.value2 = intero(q.field(1).asInteger());
-        }
-    }
-    if (a.found) {
-        S.IdImp = a.value;
-        S.NumDettImp = a.value2;
-        esegui(St::commitmentDetailIncrease(importo(riga("Importo")), S.IdImp, S.NumDettImp,
-                                            intero(S.IdAtto)));
-    } else {
-        const RunLookups::Answer max = r ? r->maxDetail(annoImp, S.NumImp) : RunLookups::Answer();
-        S.NumDettImp =
-            intero((max.known ? max.value.toLongLong()
-                              : valore(St::lastCommitmentDetail(annoImp, intero(S.NumImp)))) +
-                   1);
-        esegui({insert(St::commitmentDetailHead(),
-                       {S.IdImp, S.NumDettImp, data(oggi), intero(S.IdAtto), testo(oggettoRiga()),
-                        QStringLiteral("0"), creditore, importo(riga("Importo")),
-                        testo(riga("IDDESPFIN").asString())})});
-        if (r)
-            r->detailCreated(S.IdImp, S.NumDettImp, creditore, S.IdAtto);
-    }
+    S.NumDettImp = dettaglioDellaRiga(S.IdImp, S.NumImp);
     // "1" for the line that opens the order, otherwise the commitment detail's number; another
     // number when an earlier line of the order has it (the order detail takes the same number).
     S.NumDettLiq = S.numeroDettaglioOrdine(S.NuovoOrdine ? QStringLiteral("1") : S.NumDettImp);

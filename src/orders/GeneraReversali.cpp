@@ -80,69 +80,13 @@ void RunReversali::testataReversale()
 
 void RunReversali::legameAccertamentoReversale()
 {
-    const QString annoImp = riga("AnnoImp").asString();
-    const qint64 impAcc = riga("ImpAcc").asInteger();
-    RunLookups* r = raccolte();
-    RunLookups::Answer a = r ? r->id(annoImp, impAcc) : RunLookups::Answer();
-    if (!a.known) {
-        DataSet& q = apri(St::assessmentId(annoImp, intero(impAcc)));
-        a.found = !q.isEmpty();
-        if (a.found)
-            a.value = intero(q.field(0).asInteger());
-    }
-    if (a.found) {
-        S.IdAcc = a.value;
-        S.NumAcc = impAcc;
-    } else {
-        S.IdAcc = intero(r ? r->nextId() : valore(St::nextAssessmentId()));
-        S.NumAcc = impAcc > 0 ? impAcc
-                   : r        ? r->nextNumber()
-                              : valore(St::nextAssessmentNumber(Anno));
-        const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
-        esegui({insert(St::assessmentHead(),
-                       {S.IdAcc, Anno, intero(S.NumAcc), data(oggi), intero(S.IdAtto),
-                        testo(oggettoOrdine()), QStringLiteral("0"), riga("IdCap").asString(),
-                        ammontare})});
-        if (r)
-            r->commitmentCreated(S.IdAcc, Anno, S.NumAcc, S.IdAtto, riga("IdCap").asString());
-    }
+    impegnoDellaRiga(S.IdAcc, S.NumAcc);
     esegui({St::assessmentCollectionLink(S.IdAcc, intero(S.IdRev))});
 }
 
 void RunReversali::dettagliAccertamentoReversale()
 {
-    const QString annoImp = riga("AnnoImp").asString();
-    const QString debitore = riga("IdCredDeb").asString();
-    RunLookups* r = raccolte();
-    RunLookups::Answer a =
-        r ? r->detail(annoImp, S.NumAcc, debitore, S.IdAtto) : RunLookups::Answer();
-    if (!a.known) {
-        DataSet& q =
-            apri(St::debtorAssessmentDetail(annoImp, intero(S.NumAcc), debitore, intero(S.IdAtto)));
-        a.found = !q.isEmpty();
-        if (a.found) {
-            a.value = intero(q.field(0).asInteger());
-            a.value2 = intero(q.field(1).asInteger());
-        }
-    }
-    if (a.found) {
-        S.IdAcc = a.value;
-        S.NumDettAcc = a.value2;
-        esegui(St::assessmentDetailIncrease(importo(riga("Importo")), S.IdAcc, S.NumDettAcc,
-                                            intero(S.IdAtto)));
-    } else {
-        const RunLookups::Answer max = r ? r->maxDetail(annoImp, S.NumAcc) : RunLookups::Answer();
-        S.NumDettAcc =
-            intero((max.known ? max.value.toLongLong()
-                              : valore(St::lastAssessmentDetail(annoImp, intero(S.NumAcc)))) +
-                   1);
-        esegui({insert(St::assessmentDetailHead(),
-                       {S.IdAcc, S.NumDettAcc, data(oggi), intero(S.IdAtto), testo(oggettoRiga()),
-                        QStringLiteral("0"), debitore, importo(riga("Importo")),
-                        testo(riga("IDDESPFIN").asString())})});
-        if (r)
-            r->detailCreated(S.IdAcc, S.NumDettAcc, debitore, S.IdAtto);
-    }
+    S.NumDettAcc = dettaglioDellaRiga(S.IdAcc, S.NumAcc);
     const QString tipoRisc =
         riga("IDTIPORISC").isNull() ? QStringLiteral("NULL") : riga("IDTIPORISC").asString();
     const QString despFin =

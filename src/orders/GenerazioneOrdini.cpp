@@ -163,6 +163,71 @@ QString GenerazioneOrdini::oggettoOrdine() const
     return oggettoRiga();
 }
 
+// ---------------------------------------------------------------- commitment or assessment
+
+void GenerazioneOrdini::impegnoDellaRiga(QString& id, qint64& numero)
+{
+    const OrdersStatements::Budget& st =
+        entrate() ? OrdersStatements::assessments() : OrdersStatements::commitments();
+    const QString annoImp = riga("AnnoImp").asString();
+    const qint64 impAcc = riga("ImpAcc").asInteger();
+    RunLookups* r = raccolte();
+    RunLookups::Answer a = r ? r->id(annoImp, impAcc) : RunLookups::Answer();
+    if (!a.known) {
+        DataSet& q = apri(st.id(annoImp, intero(impAcc)));
+        a.found = !q.isEmpty();
+        if (a.found)
+            a.value = intero(q.field(0).asInteger());
+    }
+    if (a.found) {
+        id = a.value;
+        numero = impAcc;
+        return;
+    }
+    id = intero(r ? r->nextId() : valore(st.nextId()));
+    numero = impAcc > 0 ? impAcc : r ? r->nextNumber() : valore(st.nextNumber(Anno));
+    const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));
+    esegui({insert(st.head(),
+                   {id, Anno, intero(numero), data(oggi), intero(S.IdAtto), testo(oggettoOrdine()),
+                    QStringLiteral("0"), riga("IdCap").asString(), ammontare})});
+    if (r)
+        r->commitmentCreated(id, Anno, numero, S.IdAtto, riga("IdCap").asString());
+}
+
+QString GenerazioneOrdini::dettaglioDellaRiga(QString& id, qint64 numero)
+{
+    const OrdersStatements::Budget& st =
+        entrate() ? OrdersStatements::assessments() : OrdersStatements::commitments();
+    const QString annoImp = riga("AnnoImp").asString();
+    const QString soggetto = riga("IdCredDeb").asString();
+    RunLookups* r = raccolte();
+    RunLookups::Answer a =
+        r ? r->detail(annoImp, numero, soggetto, S.IdAtto) : RunLookups::Answer();
+    if (!a.known) {
+        DataSet& q = apri(st.detail(annoImp, intero(numero), soggetto, intero(S.IdAtto)));
+        a.found = !q.isEmpty();
+        if (a.found) {
+            a.value = intero(q.field(0).asInteger());
+            a.value2 = intero(q.field(1).asInteger());
+        }
+    }
+    if (a.found) {
+        id = a.value;
+        esegui(st.detailIncrease(importo(riga("Importo")), id, a.value2, intero(S.IdAtto)));
+        return a.value2;
+    }
+    const RunLookups::Answer max = r ? r->maxDetail(annoImp, numero) : RunLookups::Answer();
+    const QString numDett = intero(
+        (max.known ? max.value.toLongLong() : valore(st.lastDetail(annoImp, intero(numero)))) + 1);
+    esegui(
+        {insert(st.detailHead(), {id, numDett, data(oggi), intero(S.IdAtto), testo(oggettoRiga()),
+                                  QStringLiteral("0"), soggetto, importo(riga("Importo")),
+                                  testo(riga("IDDESPFIN").asString())})});
+    if (r)
+        r->detailCreated(id, numDett, soggetto, S.IdAtto);
+    return numDett;
+}
+
 void GenerazioneOrdini::registraManRev(qint64 numero)
 {
     qReport->edit();

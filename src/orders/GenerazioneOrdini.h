@@ -143,6 +143,14 @@ protected:
     RunLookups* raccolte() const { return m_lookups.get(); }
     // The kind's table of gathered reads (commitments or assessments).
     virtual bool entrate() const = 0;
+    // The line's commitment (an assessment in a collection run): found by the line's year and
+    // number, or written new with the next id and the line's number (the next number of the
+    // year when the line has none). Sets `id` and `numero`.
+    void impegnoDellaRiga(QString& id, qint64& numero);
+    // The creditor's (debtor's) detail of that commitment under the run's act: grown by the
+    // line's amount when there (the id it was found under replaces `id`), otherwise written new
+    // after the highest detail. Returns the detail's number.
+    QString dettaglioDellaRiga(QString& id, qint64 numero);
     // The current line's field.
     Field& riga(const char* name) const;
     // The current line's ManRev set to `numero` through qReport (edit, set, post).

@@ -328,4 +328,25 @@ const QString& collectionDetailHead()
     return sql;
 }
 
+const Budget& commitments()
+{
+    static const Budget b{commitmentId,
+                          nextCommitmentId,
+                          nextCommitmentNumber,
+                          creditorCommitmentDetail,
+                          commitmentDetailIncrease,
+                          lastCommitmentDetail,
+                          commitmentHead,
+                          commitmentDetailHead};
+    return b;
+}
+
+const Budget& assessments()
+{
+    static const Budget b{assessmentId,           nextAssessmentId,         nextAssessmentNumber,
+                          debtorAssessmentDetail, assessmentDetailIncrease, lastAssessmentDetail,
+                          assessmentHead,         assessmentDetailHead};
+    return b;
+}
+
 } // namespace OrdersStatements

@@ -86,4 +86,21 @@ const QString& collectionOrderHead();
 const QString& assessmentHead();
 const QString& assessmentDetailHead();
 const QString& collectionDetailHead();
+
+// ---- what a run finds or writes the same way for a commitment (payments) and for an
+// assessment (collections)
+struct Budget {
+    QStringList (*id)(const QString& anno, const QString& numero);
+    QStringList (*nextId)();
+    QStringList (*nextNumber)(const QString& anno);
+    QStringList (*detail)(const QString& anno, const QString& numero, const QString& idCredDeb,
+                          const QString& idAtto);
+    QStringList (*detailIncrease)(const QString& amount, const QString& id, const QString& numDett,
+                                  const QString& idAtto);
+    QStringList (*lastDetail)(const QString& anno, const QString& numero);
+    const QString& (*head)();
+    const QString& (*detailHead)();
+};
+const Budget& commitments();
+const Budget& assessments();
 } // namespace OrdersStatements
