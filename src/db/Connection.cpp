@@ -144,3 +144,15 @@ QVariant Connection::toEngine(const QVariant& v) const
         return QVariant(v.value<Currency>().statement());
     return v;
 }
+
+void Connection::closeDatabase(const QString& name, bool inTransaction)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isOpen()) {
+        if (inTransaction)
+            db.rollback();
+        db.close();
+    }
+}

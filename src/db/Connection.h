@@ -91,6 +91,9 @@ protected:
     virtual QVariant toEngine(const QVariant& v) const;
 
     void requireOpen() const;
+    // Closes the driver's connection `name` when there is one, rolling back first when
+    // `inTransaction`.
+    static void closeDatabase(const QString& name, bool inTransaction);
 
 private:
     bool m_retrying = false;

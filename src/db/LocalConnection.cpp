@@ -99,14 +99,7 @@ void LocalConnection::close()
     for (DataSet* ds : std::as_const(m_dataSets))
         ds->close();
     m_columns.clear();
-    if (QSqlDatabase::contains(m_name)) {
-        QSqlDatabase db = database();
-        if (db.isOpen()) {
-            if (m_inTransaction)
-                db.rollback();
-            db.close();
-        }
-    }
+    closeDatabase(m_name, m_inTransaction);
     m_inTransaction = false;
 }
 

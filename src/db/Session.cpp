@@ -100,14 +100,7 @@ void Session::close()
     m_queue.clear();
     m_marks.clear();
     m_queueChars = 0;
-    if (QSqlDatabase::contains(m_name)) {
-        QSqlDatabase db = database();
-        if (db.isOpen()) {
-            if (m_inTransaction)
-                db.rollback();
-            db.close();
-        }
-    }
+    closeDatabase(m_name, m_inTransaction);
     m_changes = false;
     m_inTransaction = false;
     m_reopen = false;
