@@ -81,7 +81,7 @@ void CreditorQuery::qCredDebBeforeOpen(DataSet& query, DataSet& line, const QStr
 }
 
 std::unique_ptr<DataSet> CreditorQuery::create(Connection* connection, bool entrate, DataSet& line,
-                                          const QString& anno)
+                                               const QString& anno)
 {
     auto q = std::make_unique<DataSet>(
         entrate ? QStringLiteral("qCredDebE") : QStringLiteral("qCredDeb"), connection);

@@ -5,7 +5,6 @@
 #include "db/SqlText.h"
 #include "orders/GatheredReads.h"
 
-
 namespace
 {
 // The integer a line's field gives a statement, as the creditor query binds it: its text, 0 when

@@ -1,10 +1,10 @@
 #pragma once
 // Entry points of the group summary report for the main window and for batch use.
 //
-// `qReport` is the main window's line query (main/GroupLinesQuery), opened on the current group; it is
-// opened here when closed and left open, on its record (the main window closes it after).
-// Errors of the data set propagate (no report is shown); errors of printing, export and report
-// files inside the preview are shown there.
+// `qReport` is the main window's line query (main/GroupLinesQuery), opened on the current group; it
+// is opened here when closed and left open, on its record (the main window closes it after). Errors
+// of the data set propagate (no report is shown); errors of printing, export and report files
+// inside the preview are shown there.
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 // grouped by budget code (`Intervento`), chapter (`Cap`) and chapter/article (`CapArt`) in the
 // order of the rows, with the subtotals of each level (innermost first) and the general totals.
 //
-// Rows come from the line query `qReport` (main/GroupLinesQuery), opened on the group. Empty values count
-// as 0 and as empty text. Amounts are summed as Currency and printed with two decimals and
+// Rows come from the line query `qReport` (main/GroupLinesQuery), opened on the group. Empty values
+// count as 0 and as empty text. Amounts are summed as Currency and printed with two decimals and
 // thousands separators in the user's locale. A group without lines gives the headers and zero
 // totals. The data set is left open, on the record it was on.
 //
