@@ -22,7 +22,7 @@
 #include "LatencyRelay.h"
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
 #include "db/LocalConnection.h"
 #include "db/Session.h"
@@ -36,7 +36,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
@@ -54,36 +53,7 @@ using bench::die;
 using bench::kScripts;
 using bench::run;
 
-// 200 creditors; 40 chapters of 2024 with a fund-covered row for half of them; 500 commitments
-// of 4 details each; cash spent by 300 orders.
-const char* kAccounting = R"SQL(
-SET search_path = corval000000, pg_catalog;
-INSERT INTO cftipiatto VALUES (1, 'Determinazione', 'S');
-INSERT INTO cfatti (idatto, idtipoatto, oggetto) VALUES (1, 1, 'Impegni 2024');
-INSERT INTO cfcodgests VALUES (1312, 'Utenze');
-INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, indattivo, flcreddeb)
-  SELECT g, 'G', 'CREDITORE ' || g, 'S', 'C' FROM generate_series(1, 200) g;
-INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini,
-                           impcassa)
-  SELECT g, 2024, 'S', 1000 + g * 10, 1, 1010203, lpad((g % 8)::text, 2, '0') || '02103', 'N',
-         100000000, 100000000 FROM generate_series(1, 40) g
-  UNION ALL
-  SELECT 100 + g, 2024, 'S', 1000 + g * 10, 1, 1010203, lpad((g % 8)::text, 2, '0') || '02103',
-         'S', 5000000, 5000000 FROM generate_series(1, 20) g;
-INSERT INTO cfimpegni (idimp, eser, numimp, dtaimp, idatto, idcapitolo, impini)
-  SELECT g, 2024, g, '2024-01-10', 1, (g % 40) + 1, 1000000 FROM generate_series(1, 500) g;
-INSERT INTO cfdettimpegni (idimp, numdettimp, dtamov, idatto, idcreddeb, impini)
-  SELECT g, k, '2024-01-10', 1, ((g * 4 + k) % 200) + 1, 1000
-  FROM generate_series(1, 500) g, generate_series(1, 4) k;
-INSERT INTO cfliquidazioni (idliq, eser, numliq, dtaliq, idatto, impini)
-  SELECT g, 2024, g, '2024-02-01', 1, 100 FROM generate_series(1, 300) g;
-INSERT INTO cfimpliq SELECT g, g FROM generate_series(1, 300) g;
-INSERT INTO cfmandati (idmand, eser, nummand, dtamand, idatto, codgest, impini, flacopertura)
-  SELECT g, 2024, g, '2024-02-01', 1, 1312, 100 + g, 'N' FROM generate_series(1, 300) g;
-INSERT INTO cfliqmand SELECT g, g FROM generate_series(1, 300) g;
-ANALYZE;
-)SQL";
-
+// The year's two groups of 2,000 lines, on the accounting rows of the fixture bench-checks.
 void fillYear(LocalConnection& c)
 {
     c.execute("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione) VALUES "
@@ -174,29 +144,22 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     Cluster cluster;
     cluster.start(QStringLiteral("bench_checks_tpl"));
-    const QString db = TestServer::freshDatabase("bench_checks_tpl");
-    TestServer::superExec(db, kAccounting);
+    const QString oldCwd = QDir::currentPath(); // where the replayed logs are left
+    Workspace w;
+    const QString db = w.useServer("bench_checks_tpl", {"bench-checks"});
     const bool logging = !cluster.log.isEmpty();
     if (logging) {
-        TestServer::superExec(db, "ALTER ROLE corval000000 IN DATABASE " + db +
-                                      " SET log_statement = 'all'");
+        w.serverExec("ALTER ROLE corval000000 IN DATABASE " + db + " SET log_statement = 'all'");
         if (cluster.own) { // the log's prefix the statements are read by
             TestServer::superExec("postgres", "ALTER SYSTEM SET log_line_prefix = '%m [%p] '");
             TestServer::superExec("postgres", "SELECT pg_reload_conf()");
         }
     }
 
-    QTemporaryDir work;
-    const QString oldCwd = QDir::currentPath();
-    QDir::setCurrent(work.path());
-    if (!QFile::copy(YearFiles::builtTemplate(), "db2024.mdb"))
-        die("no template year file: " + YearFiles::builtTemplate());
-    {
-        LocalConnection c;
-        c.setDataSource("db2024.mdb");
-        c.open();
-        fillYear(c);
-    }
+    ScriptedDialogs dialogs; // no box is expected; one would stop the run
+    w.openYear("2024");
+    fillYear(w.dm().acAccess);
+    w.closeYear();
 
     QList<int> latencies;
     bool withBefore = true;
@@ -209,137 +172,137 @@ int main(int argc, char** argv)
     if (latencies.isEmpty())
         latencies = {0, 5};
 
-    ScriptedDialogs dialogs; // no box is expected; one would stop the run
     for (int rtt : latencies) {
         std::unique_ptr<bench::LatencyRelay> relay;
         if (rtt > 0)
             relay = std::make_unique<bench::LatencyRelay>(cluster.port,
                                                           std::chrono::microseconds(rtt * 500));
-        TdTabelle dm;
-        dm.CodIstat = "CORVAL000000";
-        if (!dm.ApriCorval(relay ? QStringLiteral("127.0.0.1:%1").arg(relay->port())
-                                 : TestServer::serverText()))
-            die("cannot open the accounting session");
-        MainModel main(dm);
-        main.ApriAnno("2024");
-        main.Anno = "2024";
-        Elabora elabora(main, dm);
-        elabora.scegliCapitolo = [](DataSet&, DataSet&) -> bool { die("the chooser was opened"); };
-        const QString pid = dm.acCorval.scalar("SELECT pg_backend_pid()").toString();
-        int trips = 0;
-        dm.acCorval.setObserver([&trips](const QString&) { ++trips; });
+        TdTabelle& dm =
+            w.connect(QStringLiteral("CORVAL000000"),
+                      relay ? QStringLiteral("127.0.0.1:%1").arg(relay->port()) : QString());
+        w.openYear("2024");
+        MainModel& main = w.main();
+        {
+            Elabora elabora(main, dm);
+            elabora.scegliCapitolo = [](DataSet&, DataSet&) -> bool {
+                die("the chooser was opened");
+            };
+            const QString pid = dm.acCorval.scalar("SELECT pg_backend_pid()").toString();
+            int trips = 0;
+            dm.acCorval.setObserver([&trips](const QString&) { ++trips; });
 
-        std::printf("VerificaImpegni, %d lines per group, server on 127.0.0.1:%d, added round "
-                    "trip %d ms%s\n",
-                    kLines, cluster.port, rtt, rtt ? " (relay, half each way)" : " (loopback)");
-        for (int id : {1, 2}) {
-            if (!main.qGruppi.locate("Id", id))
-                die("no group");
-            QList<double> before;
-            for (bool batching : {false, true}) {
-                if (!batching && !withBefore)
-                    continue;
-                dm.acCorval.setBatching(batching);
-                const char* name = id == 1 ? "existing commitments" : "new commitments";
-                const char* mode = batching ? "now" : "before";
-                QList<double> ms;
-                qint64 logFrom = 0;
-                const int runs = rtt == 0 ? kRuns : batching ? 3 : 1;
-                for (int r = 0; r < runs; ++r) {
-                    if (r == runs - 1 && logging)
-                        logFrom = QFileInfo(cluster.log).size();
-                    trips = 0;
-                    QElapsedTimer t;
-                    t.start();
-                    const bool ok = elabora.VerificaImpegni();
-                    ms << t.nsecsElapsed() / 1e6;
-                    if (!ok)
-                        die(QString("shortfall: ") + elabora.report().left(300));
-                }
-                print(qPrintable(QString("checks, ") + name + ", " + mode), ms);
-                std::sort(ms.begin(), ms.end());
-                std::printf("  round trips per line: %.3f", double(trips) / kLines);
-                if (batching && !before.isEmpty())
-                    std::printf("   now/before (medians): %.3f",
-                                ms[ms.size() / 2] / before[before.size() / 2]);
-                std::printf("\n");
-                std::fflush(stdout);
-                if (!batching)
-                    before = ms;
-                if (rtt != 0)
-                    continue;
-                // The local part alone: the line totals of the group (two correlated sums per
-                // line).
-                QList<double> local;
-                for (int r = 0; r < 3; ++r) {
-                    QElapsedTimer t;
-                    t.start();
+            std::printf("VerificaImpegni, %d lines per group, server on 127.0.0.1:%d, added round "
+                        "trip %d ms%s\n",
+                        kLines, cluster.port, rtt, rtt ? " (relay, half each way)" : " (loopback)");
+            for (int id : {1, 2}) {
+                if (!main.qGruppi.locate("Id", id))
+                    die("no group");
+                QList<double> before;
+                for (bool batching : {false, true}) {
+                    if (!batching && !withBefore)
+                        continue;
+                    dm.acCorval.setBatching(batching);
+                    const char* name = id == 1 ? "existing commitments" : "new commitments";
+                    const char* mode = batching ? "now" : "before";
+                    QList<double> ms;
+                    qint64 logFrom = 0;
+                    const int runs = rtt == 0 ? kRuns : batching ? 3 : 1;
+                    for (int r = 0; r < runs; ++r) {
+                        if (r == runs - 1 && logging)
+                            logFrom = QFileInfo(cluster.log).size();
+                        trips = 0;
+                        QElapsedTimer t;
+                        t.start();
+                        const bool ok = elabora.VerificaImpegni();
+                        ms << t.nsecsElapsed() / 1e6;
+                        if (!ok)
+                            die(QString("shortfall: ") + elabora.report().left(300));
+                    }
+                    print(qPrintable(QString("checks, ") + name + ", " + mode), ms);
+                    std::sort(ms.begin(), ms.end());
+                    std::printf("  round trips per line: %.3f", double(trips) / kLines);
+                    if (batching && !before.isEmpty())
+                        std::printf("   now/before (medians): %.3f",
+                                    ms[ms.size() / 2] / before[before.size() / 2]);
+                    std::printf("\n");
+                    std::fflush(stdout);
+                    if (!batching)
+                        before = ms;
+                    if (rtt != 0)
+                        continue;
+                    // The local part alone: the line totals of the group (two correlated sums per
+                    // line).
+                    QList<double> local;
+                    for (int r = 0; r < 3; ++r) {
+                        QElapsedTimer t;
+                        t.start();
+                        elabora.qTotali.close();
+                        elabora.qTotali.open();
+                        local << t.nsecsElapsed() / 1e6;
+                    }
                     elabora.qTotali.close();
-                    elabora.qTotali.open();
-                    local << t.nsecsElapsed() / 1e6;
+                    print("  of which qTotali read from the year file", local);
+                    if (!logging) {
+                        std::printf("  (no server log: statements and replay not measured; set "
+                                    "VELBRANO_PGLOG)\n");
+                        continue;
+                    }
+                    QThread::msleep(300); // the server writes its log asynchronously
+                    const QStringList statements = loggedStatements(cluster.log, logFrom, pid);
+                    int prepares = 0, executes = 0, plain = 0;
+                    for (const QString& s : statements) {
+                        if (s.startsWith("PREPARE"))
+                            ++prepares;
+                        else if (s.startsWith("EXECUTE"))
+                            ++executes;
+                        else if (!s.startsWith("DEALLOCATE"))
+                            ++plain;
+                    }
+                    std::printf("  statements sent: %lld (%.2f per line: %d plain selects, %d "
+                                "PREPARE/EXECUTE/DEALLOCATE triples)\n",
+                                static_cast<long long>(statements.size()),
+                                double(statements.size()) / kLines, plain, executes);
+                    (void)prepares;
+                    const QString script =
+                        QDir(oldCwd).filePath(QStringLiteral("bench_checks_%1.sql").arg(id));
+                    QFile out(script);
+                    out.open(QIODevice::WriteOnly);
+                    QTextStream ts(&out);
+                    ts << "BEGIN;\n";
+                    for (const QString& s : statements)
+                        ts << s << ";\n";
+                    ts << "ROLLBACK;\n";
+                    out.close();
+                    QFile empty(QDir(oldCwd).filePath("bench_checks_empty.sql"));
+                    empty.open(QIODevice::WriteOnly);
+                    empty.write("SELECT 1;\n");
+                    empty.close();
+                    QList<double> psql, connect;
+                    for (int r = 0; r < 3; ++r) {
+                        psql << replay(cluster, db, script);
+                        connect << replay(cluster, db, empty.fileName());
+                    }
+                    std::sort(psql.begin(), psql.end());
+                    std::sort(connect.begin(), connect.end());
+                    std::sort(ms.begin(), ms.end());
+                    std::sort(local.begin(), local.end());
+                    const double replayMs = psql[1] - connect[1];
+                    const double serverPart = ms[ms.size() / 2] - local[1];
+                    std::printf(
+                        "  psql -f replay of the same statements: %.1f ms (%.1f ms with psql's own "
+                        "start of %.1f ms)\n  program / psql = %.2f; without the local qTotali "
+                        "(%.1f ms) = %.2f\n",
+                        replayMs, psql[1], connect[1], ms[ms.size() / 2] / replayMs, serverPart,
+                        serverPart / replayMs);
+                    std::printf("  replayed log: %s (from the server log %s)\n", qPrintable(script),
+                                qPrintable(cluster.log));
                 }
-                elabora.qTotali.close();
-                print("  of which qTotali read from the year file", local);
-                if (!logging) {
-                    std::printf("  (no server log: statements and replay not measured; set "
-                                "VELBRANO_PGLOG)\n");
-                    continue;
-                }
-                QThread::msleep(300); // the server writes its log asynchronously
-                const QStringList statements = loggedStatements(cluster.log, logFrom, pid);
-                int prepares = 0, executes = 0, plain = 0;
-                for (const QString& s : statements) {
-                    if (s.startsWith("PREPARE"))
-                        ++prepares;
-                    else if (s.startsWith("EXECUTE"))
-                        ++executes;
-                    else if (!s.startsWith("DEALLOCATE"))
-                        ++plain;
-                }
-                std::printf("  statements sent: %lld (%.2f per line: %d plain selects, %d "
-                            "PREPARE/EXECUTE/DEALLOCATE triples)\n",
-                            static_cast<long long>(statements.size()),
-                            double(statements.size()) / kLines, plain, executes);
-                (void)prepares;
-                const QString script =
-                    QDir(oldCwd).filePath(QStringLiteral("bench_checks_%1.sql").arg(id));
-                QFile out(script);
-                out.open(QIODevice::WriteOnly);
-                QTextStream ts(&out);
-                ts << "BEGIN;\n";
-                for (const QString& s : statements)
-                    ts << s << ";\n";
-                ts << "ROLLBACK;\n";
-                out.close();
-                QFile empty(QDir(oldCwd).filePath("bench_checks_empty.sql"));
-                empty.open(QIODevice::WriteOnly);
-                empty.write("SELECT 1;\n");
-                empty.close();
-                QList<double> psql, connect;
-                for (int r = 0; r < 3; ++r) {
-                    psql << replay(cluster, db, script);
-                    connect << replay(cluster, db, empty.fileName());
-                }
-                std::sort(psql.begin(), psql.end());
-                std::sort(connect.begin(), connect.end());
-                std::sort(ms.begin(), ms.end());
-                std::sort(local.begin(), local.end());
-                const double replayMs = psql[1] - connect[1];
-                const double serverPart = ms[ms.size() / 2] - local[1];
-                std::printf(
-                    "  psql -f replay of the same statements: %.1f ms (%.1f ms with psql's own "
-                    "start of %.1f ms)\n  program / psql = %.2f; without the local qTotali "
-                    "(%.1f ms) = %.2f\n",
-                    replayMs, psql[1], connect[1], ms[ms.size() / 2] / replayMs, serverPart,
-                    serverPart / replayMs);
-                std::printf("  replayed log: %s (from the server log %s)\n", qPrintable(script),
-                            qPrintable(cluster.log));
             }
+            dm.acCorval.setObserver({});
         }
-        dm.acCorval.setObserver({});
+        w.closeYear(); // before its relay goes
     }
     if (!dialogs.clean())
         die(dialogs.problems());
-    QDir::setCurrent(oldCwd);
     return 0;
 }

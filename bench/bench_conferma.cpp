@@ -11,14 +11,15 @@
 //
 // Starts its own throwaway cluster (scripts/test-server.sh) and removes it at the end.
 
+#include "PayrollGroup.h"
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
-#include "db/Currency.h"
 #include "db/DataSet.h"
 #include "db/Dialogs.h"
+#include "db/LocalConnection.h"
 #include "db/Session.h"
 #include "main/MainModel.h"
 #include "orders/Elabora.h"
@@ -33,7 +34,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -43,7 +43,8 @@
 namespace
 {
 
-constexpr int kLines = 2000;
+constexpr int kLines = bench::kPayrollLines;
+const QDateTime kNow(QDate(2024, 3, 20), QTime(9, 0));
 const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
 
 [[noreturn]] void die(const QString& why)
@@ -51,32 +52,6 @@ const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
     std::fprintf(stderr, "bench_conferma: %s\n", qPrintable(why));
     std::exit(1);
 }
-
-const char* kAccounting = R"SQL(
-SET search_path = corval000000, pg_catalog;
-INSERT INTO cftipiatto VALUES (1, 'Determinazione', 'S');
-INSERT INTO cfatti (idatto, idtipoatto, oggetto) VALUES (1, 1, 'Impegni 2024');
-INSERT INTO cfcodgests VALUES (1102, 'Competenze fisse al personale');
-INSERT INTO cfcodgeste VALUES (1102, 'Ritenute su redditi da lavoro dipendente');
-INSERT INTO cftipiritenute VALUES (1, 'IRPEF', NULL);
-INSERT INTO cftipipagamento VALUES (1, 'CONTANTI', 'N'), (2, 'BONIFICO BANCARIO', 'S');
-INSERT INTO cpbanca VALUES (1, '05428', 'BANCA DI PROVA');
-INSERT INTO cpagenzia (idragenzia, idrbanca, codcab, desagenzia) VALUES (1, 1, '11101', 'SEDE');
-INSERT INTO cfcofogmispro VALUES ('0102', 1, '01.1', 'Organi esecutivi');
-INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, flcreddeb)
-  SELECT 1000 + g, 'F', 'DIPENDENTE ' || lpad(g::text, 4, '0'), 'C' FROM generate_series(1, 2000) g;
-INSERT INTO cfanagrcredtipipag
-  SELECT 1000 + g, 1, 2, 1, '60', 'X', lpad(g::text, 12, '0'), 'X05428111010' || lpad(g::text, 12, '0'),
-         'IT60X05428111010' || lpad(g::text, 12, '0'), 'S' FROM generate_series(1, 2000) g;
-INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini)
-  SELECT g, 2024, 'S', 100 + g, 1, 1010101, '0102101', 'N', 10000000 FROM generate_series(1, 20) g;
-INSERT INTO cfimpegni (idimp, eser, numimp, dtaimp, idatto, oggetto, codcdr, idcapitolo, impini)
-  SELECT g, 2024, g, '2024-01-02', 1, 'Stipendi 2024', 0, g, 5000000 FROM generate_series(1, 20) g;
-INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini)
-  SELECT 20 + g, 2024, 'E', 100 + g, 1, 1010101, '0102101', 'N', 10000000 FROM generate_series(1, 20) g;
-INSERT INTO cfaccertamenti (idacc, eser, numacc, dtaacc, idatto, oggetto, codcdr, idcapitolo, impini)
-  SELECT g, 2024, g, '2024-01-02', 1, 'Ritenute 2024', 0, 20 + g, 5000000 FROM generate_series(1, 20) g;
-)SQL";
 
 struct Cluster {
     QString state = QDir::temp().filePath(
@@ -89,71 +64,6 @@ struct Cluster {
     }
     ~Cluster() { QProcess::execute(kScripts + "/test-server.sh", {"stop", state}); }
 };
-
-void setDateFixed()
-{
-    Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-}
-
-// The data module and main window's model on the year file of the current folder.
-struct Year {
-    TdTabelle dm;
-    std::unique_ptr<MainModel> main;
-    Year()
-    {
-        dm.CodIstat = "CORVAL000000";
-        if (!dm.ApriCorval(TestServer::serverText()))
-            die("no accounting session");
-        main = std::make_unique<MainModel>(dm);
-    }
-    void open()
-    {
-        main->ApriAnno("2024");
-        main->Anno = "2024";
-    }
-    ~Year()
-    {
-        main.reset();
-    }
-};
-
-// The year file with group 1 of 2,000 lines: "U" (payments) or "E" (collections).
-void writeYearFile(const QString& kind)
-{
-    QFile::remove("db2024.mdb");
-    if (!QFile::copy("dbVelbrano.mdb", "db2024.mdb"))
-        die("no year file");
-    Year y;
-    {
-        ScriptedDialogs quiet;
-        y.open();
-        if (!quiet.clean())
-            die(quiet.problems());
-    }
-    const bool revenue = kind == "E";
-    y.dm.acAccess.execute("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione, Multiplo) VALUES "
-                          "(1, 'STIPENDI', :t, 'MESE DI MARZO 2024', 0)",
-                          {{"t", kind}});
-    TransactionGuard tx(y.dm.acAccess);
-    for (int i = 1; i <= kLines; ++i) {
-        const int commitment = (i - 1) / (kLines / 20) + 1;
-        y.dm.acAccess.execute(
-            "INSERT INTO Dettagli (IdGruppo, Progr, Intervento, IdCap, Cap, Art, ImpAcc, AnnoImp, "
-            "Importo, Ritenute, TipoRit, IdCredDeb, RagSoc, Descrizione, Siope, UEB118, IDDESPFIN, "
-            "FlCop) VALUES (1, :p, '1010101', :cap, :capn, 1, :imp, 2024, :importo, :rit, :tipo, "
-            ":cred, :rag, 'Stipendio marzo', 1102, '0102101', 'U1010101002', 'N')",
-            {{"p", i},
-             {"cap", revenue ? 20 + commitment : commitment},
-             {"capn", 100 + commitment},
-             {"imp", commitment},
-             {"importo", QVariant::fromValue(Currency::fromUnits(15000000 + i * 1234))},
-             {"rit", QVariant::fromValue(i % 2 ? Currency::fromWhole(300) : Currency())},
-             {"tipo", i % 2 ? QVariant(1) : QVariant()},
-             {"cred", 1000 + i},
-             {"rag", QStringLiteral("DIPENDENTE %1").arg(i, 4, 10, QChar('0'))}});
-    }
-    tx.commit();
-}
 
 // ---------------------------------------------------------------- the child
 
@@ -189,28 +99,34 @@ public:
     bool folderBrowse(const QString&, QString&) override { return false; }
 };
 
-int childRun(const QString& workDir, const QString& database, const QString& kind, qint64 delayUs)
+// The program as a user starts it in the try's folder (its working folder, given by the parent),
+// on the try's database; it ends by itself or is killed, so nothing it sets is put back.
+int childRun(const QString& database, const QString& kind, qint64 delayUs)
 {
-    QDir::setCurrent(workDir);
     Session::setDatabaseName(database);
-    setDateFixed();
+    Clock::setFixed(kNow);
     ChildDialogs d;
     d.delayUs = delayUs;
     setDialogs(&d);
-    Year y;
-    y.open();
-    y.main->DataScadenza = "31/03/2024";
-    y.main->qGruppi.locate("Id", 1);
+    TdTabelle dm;
+    dm.CodIstat = "CORVAL000000";
+    if (!dm.ApriCorval(TestServer::serverText()))
+        die("no accounting session");
+    MainModel main(dm);
+    main.ApriAnno("2024");
+    main.Anno = "2024";
+    main.DataScadenza = "31/03/2024";
+    main.qGruppi.locate("Id", 1);
     // Each point reached, as it is reached (a pipe write, seen by the parent even after a kill).
     GenerazioneOrdini::setOsservatoreConferma([&d](GenerazioneOrdini::PuntoConferma p) {
         std::printf("punto %d %lld\n", int(p), qint64(d.sinceYes.nsecsElapsed() / 1000));
         std::fflush(stdout);
     });
-    DataSet qTemp("qTemp", &y.dm.acCorval);
+    DataSet qTemp("qTemp", &dm.acCorval);
     if (kind == "U")
-        GeneraMandati(*y.main, y.dm, qTemp);
+        GeneraMandati(main, dm, qTemp);
     else
-        GeneraReversali(*y.main, y.dm, qTemp);
+        GeneraReversali(main, dm, qTemp);
     std::printf("fine %lld\n", qint64(d.sinceYes.nsecsElapsed() / 1000));
     std::fflush(stdout);
     setDialogs(nullptr);
@@ -225,14 +141,14 @@ struct ChildResult {
     qint64 endUs = 0;   // from "Si" to the end of the run (uncut runs)
 };
 
-ChildResult runChild(const QString& workDir, const QString& database, const QString& kind,
-                     qint64 delayUs)
+ChildResult runChild(const Workspace& w, const QString& kind, qint64 delayUs)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setReadChannel(QProcess::StandardOutput);
+    child.setWorkingDirectory(w.folder());
     child.start(QCoreApplication::applicationFilePath(),
-                {"--child", workDir, database, kind, QString::number(delayUs)});
+                {"--child", w.database(), kind, QString::number(delayUs)});
     if (!child.waitForStarted() || !child.waitForFinished(600000))
         die("the child did not run");
     ChildResult r;
@@ -254,34 +170,38 @@ ChildResult runChild(const QString& workDir, const QString& database, const QStr
 
 // The year opened again, and the group run again through "Elabora" as a careful user would.
 // Returns the outcome of the journal's first record.
-QString reopenAndRunAgain(const QString& kind, bool& ranAgain)
+QString reopenAndRunAgain(Workspace& w, const QString& kind, bool& ranAgain)
 {
-    Year y;
     {
         ScriptedDialogs d;
         d.expectMessage(Anything(), DialogResult::OK); // the recovery message, when there is one
-        y.open();
+        w.openYear("2024");
         d.clean();
     }
-    y.main->qGruppi.locate("Id", 1);
-    const bool processed = !y.main->qGruppi.fieldByName("Data").isNull();
-    Elabora elabora(*y.main, y.dm);
-    elabora.generaMandati = [&y](DataSet& q) { GeneraMandati(*y.main, y.dm, q); };
-    elabora.generaReversali = [&y](DataSet& q) { GeneraReversali(*y.main, y.dm, q); };
-    ScriptedDialogs d;
-    if (processed) {
-        d.expectMessage(Contains("è stato già elaborato in questo mese."), DialogResult::No);
-    } else {
-        d.expectMessage(Contains("Inizio l'elaborazione?"), DialogResult::Yes);
-        if (kind == "U")
-            d.expectInput(Contains("Data di scadenza mandati?"), "31/03/2024");
-        d.expectMessage(Contains("Elaborazione terminata."), DialogResult::Yes);
+    MainModel& main = w.main();
+    TdTabelle& dm = w.dm();
+    main.qGruppi.locate("Id", 1);
+    const bool processed = !main.qGruppi.fieldByName("Data").isNull();
+    {
+        Elabora elabora(main, dm);
+        elabora.generaMandati = [&](DataSet& q) { GeneraMandati(main, dm, q); };
+        elabora.generaReversali = [&](DataSet& q) { GeneraReversali(main, dm, q); };
+        ScriptedDialogs d;
+        if (processed) {
+            d.expectMessage(Contains("è stato già elaborato in questo mese."), DialogResult::No);
+        } else {
+            d.expectMessage(Contains("Inizio l'elaborazione?"), DialogResult::Yes);
+            if (kind == "U")
+                d.expectInput(Contains("Data di scadenza mandati?"), "31/03/2024");
+            d.expectMessage(Contains("Elaborazione terminata."), DialogResult::Yes);
+        }
+        elabora.BitBtn5Click();
+        if (!d.clean())
+            die("run again: " + d.problems());
+        ranAgain = !processed;
     }
-    elabora.BitBtn5Click();
-    if (!d.clean())
-        die("run again: " + d.problems());
-    ranAgain = !processed;
     const auto records = GiornaleElaborazioni().tutte();
+    w.closeYear();
     return records.isEmpty() ? QStringLiteral("(nessun record)")
                              : GiornaleElaborazioni::testoEsito(records.first().esito);
 }
@@ -293,35 +213,32 @@ struct Check {
     int createdTwice = 0;
 };
 
-Check check(const QString& database, const QString& kind)
+Check check(const Workspace& w, const QString& kind)
 {
     const bool u = kind == "U";
     Check c;
     const QString accounting =
-        TestServer::superScalar(database,
-                                u ? "SELECT string_agg(nummand::text, ' ' ORDER BY nummand) FROM "
-                                    "corval000000.cfmandati WHERE eser = 2024"
-                                  : "SELECT string_agg(numrev::text, ' ' ORDER BY numrev) FROM "
-                                    "corval000000.cfreversali WHERE eser = 2024")
-            .toString();
+        w.serverValue(u ? "SELECT string_agg(nummand::text, ' ' ORDER BY nummand) FROM "
+                          "corval000000.cfmandati WHERE eser = 2024"
+                        : "SELECT string_agg(numrev::text, ' ' ORDER BY numrev) FROM "
+                          "corval000000.cfreversali WHERE eser = 2024");
     c.ordersInAccounting = accounting.isEmpty() ? 0 : int(accounting.split(' ').size());
     c.createdTwice =
-        TestServer::superScalar(
-            database,
-            // Every creditor of the group has an IBAN of its own, so an order detail paying an
-            // IBAN a second time is a line paid twice.
-            u ? "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) n FROM "
-                "corval000000.cfdettmandati GROUP BY codiban) c WHERE n > 1"
-              : "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) n FROM "
-                "corval000000.cfdettreversali d JOIN corval000000.cfdettaccertamenti a ON "
-                "a.idacc = d.idacc AND a.numdettacc = d.numdettacc GROUP BY a.idcreddeb) c "
-                "WHERE n > 1")
+        w.serverValue(
+             // Every creditor of the group has an IBAN of its own, so an order detail paying an
+             // IBAN a second time is a line paid twice.
+             u ? "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) n FROM "
+                 "corval000000.cfdettmandati GROUP BY codiban) c WHERE n > 1"
+               : "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) n FROM "
+                 "corval000000.cfdettreversali d JOIN corval000000.cfdettaccertamenti a ON "
+                 "a.idacc = d.idacc AND a.numdettacc = d.numdettacc GROUP BY a.idcreddeb) c "
+                 "WHERE n > 1")
             .toInt();
-    Year y;
-    y.dm.acAccess.setDataSource("db2024.mdb");
-    y.dm.acAccess.open();
-    QSqlQuery q = y.dm.acAccess.execute("SELECT DISTINCT ManRev FROM Dettagli WHERE IdGruppo = 1 "
-                                        "AND ManRev IS NOT NULL ORDER BY 1");
+    LocalConnection year("check");
+    year.setDataSource(w.filePath("db2024.mdb"));
+    year.open();
+    QSqlQuery q = year.execute("SELECT DISTINCT ManRev FROM Dettagli WHERE IdGruppo = 1 "
+                               "AND ManRev IS NOT NULL ORDER BY 1");
     QStringList local;
     while (q.next())
         local << q.value(0).toString();
@@ -352,20 +269,20 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    if (argc >= 6 && qstrcmp(argv[1], "--child") == 0)
+    if (argc >= 5 && qstrcmp(argv[1], "--child") == 0)
         return childRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                        QString::fromLocal8Bit(argv[4]), QByteArray(argv[5]).toLongLong());
+                        QByteArray(argv[4]).toLongLong());
     const int kills = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     const quint32 seed = argc > 2 ? quint32(strtoul(argv[2], nullptr, 10)) : 20261212u;
-    setDateFixed();
     Cluster cluster;
     cluster.start();
-    const QString tpl = TestServer::freshDatabase("tpl_empty");
-    TestServer::superExec(tpl, QString::fromLatin1(kAccounting));
+    // The accounting rows every try starts from, in a database each one copies.
+    Workspace accounting(Workspace::YearTemplate::None);
+    accounting.setClock(kNow);
+    const QString tpl =
+        accounting.useServer("tpl_empty", {"bench-payroll", "bench-payroll-revenue"});
     QSqlDatabase::removeDatabase("test-super-" + tpl);
 
-    QTemporaryDir dir;
-    const QString old = QDir::currentPath();
     QRandomGenerator random(seed);
     std::printf(
         "kills during the confirmation of a run of %d lines (one order per line), seed %u\n",
@@ -374,28 +291,34 @@ int main(int argc, char** argv)
     for (const QString& kind : {QStringLiteral("U"), QStringLiteral("E")}) {
         const char* name = kind == "U" ? "payment" : "collection";
         // The master year file of the kind, copied for every try.
-        const QString master = dir.filePath("master-" + kind);
-        QDir().mkpath(master);
-        QDir::setCurrent(master);
-        QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb");
-        writeYearFile(kind);
-
-        auto fresh = [&](int n) {
-            const QString work = dir.filePath(QStringLiteral("%1-%2").arg(kind).arg(n));
-            QDir().mkpath(work);
-            QFile::copy(master + "/dbVelbrano.mdb", work + "/dbVelbrano.mdb");
-            QFile::copy(master + "/db2024.mdb", work + "/db2024.mdb");
-            QDir::setCurrent(work);
-            return work;
+        Workspace master;
+        master.useServer(tpl);
+        {
+            ScriptedDialogs quiet;
+            master.openYear("2024");
+            if (!quiet.clean())
+                die(quiet.problems());
+        }
+        bench::payrollGroup(master, kind == "E", false, QStringLiteral("N"));
+        master.closeYear();
+        // A try: its own folder with the master's year file, its own copy of the database.
+        auto prepare = [&](Workspace& w) {
+            if (!QFile::copy(master.filePath("db2024.mdb"), w.filePath("db2024.mdb")))
+                die("no year file");
+            w.useServer(tpl);
         };
 
         // An uncut run: how long the confirmation lasts.
-        QString work = fresh(0);
-        QString database = TestServer::freshDatabase(tpl);
-        const ChildResult uncut = runChild(work, database, kind, -1);
-        if (uncut.killed || uncut.lastPoint != 3)
-            die("the uncut run did not end");
-        const Check base = check(database, kind);
+        ChildResult uncut;
+        Check base;
+        {
+            Workspace w;
+            prepare(w);
+            uncut = runChild(w, kind, -1);
+            if (uncut.killed || uncut.lastPoint != 3)
+                die("the uncut run did not end");
+            base = check(w, kind);
+        }
         std::printf("\n%s run: uncut, %d orders, confirmation (from \"Si\" to the end) %.1f ms\n",
                     name, base.ordersInAccounting, uncut.endUs / 1000.0);
         std::printf("%4s %10s  %-30s %-15s %6s %6s %6s %5s\n", "kill", "after ms", "landed",
@@ -404,16 +327,16 @@ int main(int argc, char** argv)
         int landed[5] = {0, 0, 0, 0, 0};
         int recovered = 0;
         for (int i = 1; i <= kills; ++i) {
-            work = fresh(i);
-            database = TestServer::freshDatabase(tpl);
+            Workspace w;
+            prepare(w);
             const qint64 delay = qint64(random.bounded(double(uncut.endUs)));
-            const ChildResult r = runChild(work, database, kind, delay);
+            const ChildResult r = runChild(w, kind, delay);
             ++landed[r.lastPoint + 1];
             bool ranAgain = false;
-            const QString outcome = reopenAndRunAgain(kind, ranAgain);
+            const QString outcome = reopenAndRunAgain(w, kind, ranAgain);
             if (outcome == QLatin1String("recuperata"))
                 ++recovered;
-            const Check c = check(database, kind);
+            const Check c = check(w, kind);
             totalTwice += c.createdTwice;
             if (!c.sameNumbers || c.ordersInAccounting != base.ordersInAccounting)
                 ++totalMismatch;
@@ -429,7 +352,6 @@ int main(int argc, char** argv)
                     "recovered at the reopening %d\n",
                     name, landed[0], landed[1], landed[2], landed[3], landed[4], recovered);
     }
-    QDir::setCurrent(old);
     std::printf("\ntotal: orders created twice %d, tries where the year file and accounting "
                 "differ %d\n",
                 totalTwice, totalMismatch);

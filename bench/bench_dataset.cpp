@@ -1,11 +1,11 @@
 // Data sets over a year file of 50,000 lines: open and walk, locate on a key, and posting 10,000
 // edited rows one by one (each its own commit) and inside one transaction.
+#include "Workspace.h"
 #include "db/DataSet.h"
 #include "db/LocalConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
@@ -55,8 +55,8 @@ void fill(LocalConnection& c, int lines)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = dir.filePath("db2017.mdb");
+    Workspace w(Workspace::YearTemplate::None); // a temporary folder for the files
+    const QString file = w.filePath("db2017.mdb");
     QFile(file).open(QIODevice::WriteOnly);
     LocalConnection conn;
     conn.setDataSource(file);

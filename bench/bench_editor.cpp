@@ -12,10 +12,10 @@
 // with the editor hidden but bound.
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/DataSource.h"
-#include "db/LocalConnection.h"
 #include "db/Session.h"
 #include "editor/gui/TfGestione.h"
 #include "main/MainModel.h"
@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -37,32 +36,26 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-int run(const QString& server)
+// `server` empty: a fresh copy of the test cluster's demo database; else that server with the
+// database `database`.
+int run(const QString& server, const QString& database)
 {
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
+    Workspace w;
+    if (server.isEmpty())
+        w.useServer("tpl_demo");
+    else
+        Session::setDatabaseName(database); // put back by the workspace
     const QString anno = QString::number(QDate::currentDate().year());
-    QFile::copy(YearFiles::builtTemplate(), "db" + anno + ".mdb");
-    {
-        LocalConnection c;
-        c.setDataSource("db" + anno + ".mdb");
-        c.open();
-        YearFiles::insertGroup(c, 1, "STIPENDI", "U");
-        YearFiles::insertLines(c, 1, 2000);
-        YearFiles::insertGroup(c, 2, "UTENZE", "E");
-        YearFiles::insertLines(c, 2, 100);
-    }
     ScriptedDialogs d;
-    TdTabelle dm;
-    dm.CodIstat = "CORVAL000000";
-    if (!dm.ApriCorval(server)) {
-        std::fprintf(stderr, "the accounting server %s did not answer\n", qPrintable(server));
-        return 1;
-    }
-    MainModel model(dm);
-    model.Anno = anno;
-    model.ApriAnno(anno);
-    model.qGruppi.locate("Id", 1);
+    w.connect(QStringLiteral("CORVAL000000"), server);
+    w.openYear(anno);
+    MainModel& model = w.main();
+    TdTabelle& dm = w.dm();
+    YearFiles::insertGroup(dm.acAccess, 1, "STIPENDI", "U");
+    YearFiles::insertLines(dm.acAccess, 1, 2000);
+    YearFiles::insertGroup(dm.acAccess, 2, "UTENZE", "E");
+    YearFiles::insertLines(dm.acAccess, 2, 100);
+    w.select(1);
     DataSource dsGruppi("dsGruppi", &model.qGruppi), dsDettagli("dsDettagli", &model.qDettagli);
     TfGestione editor(model, &dsGruppi, &dsDettagli);
 
@@ -105,7 +98,8 @@ int run(const QString& server)
         QCoreApplication::processEvents();
         groups.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("group editor over a group of 2,000 lines (server %s)\n", qPrintable(server));
+    std::printf("group editor over a group of 2,000 lines (server %s)\n",
+                qPrintable(server.isEmpty() ? TestServer::serverText() : server));
     std::printf("  show the editor (lists, field rules, paint), median of 11: %.1f ms\n",
                 median(shows));
     std::printf("  line navigator first -> last (both grids repainted), median of 21: %.1f ms\n",
@@ -123,15 +117,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     app.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-    if (argc >= 2) {
-        Session::setDatabaseName(argc >= 3 ? argv[2] : "velbrano");
-        return run(argv[1]);
-    }
+    if (argc >= 2)
+        return run(argv[1], argc >= 3 ? argv[2] : "velbrano");
     if (qEnvironmentVariableIsEmpty("VELBRANO_TEST_PGSTATE")) {
         std::fprintf(stderr,
                      "usage: bench_editor HOST:PORT [DATABASE], or set VELBRANO_TEST_PGSTATE\n");
         return 2;
     }
-    TestServer::freshDatabase("tpl_demo");
-    return run(TestServer::serverText());
+    return run(QString(), QString());
 }

@@ -13,6 +13,7 @@
 
 #include "BenchCluster.h"
 #include "TestServer.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
 #include "db/Session.h"
 #include "editor/Lookups.h"
@@ -25,7 +26,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
@@ -34,8 +34,6 @@
 
 namespace
 {
-
-constexpr int kSubjects = 100000;
 
 using bench::die;
 
@@ -59,38 +57,10 @@ struct Cluster : bench::Cluster {
     }
 };
 
-// 100,000 subjects: a third companies, a few sole traders, the rest people, with surnames and
-// names drawn from common Italian ones, addresses and tax codes; 2% inactive; creditors,
+// The subjects of the fixture bench-lookups: 100,000 of them, a third companies, a few sole
+// traders, the rest people with common Italian surnames and names; 2% inactive; creditors,
 // debtors and both in equal parts.
-const char* kRegistry = R"SQL(
-SET search_path = corval000000, oracompat, pg_catalog;
-INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, cognome, nome, dtanas, codfisc,
-                            indirizzo, indattivo, flcreddeb)
-SELECT g,
-       CASE WHEN g % 3 = 0 THEN 'G' WHEN g % 11 = 0 THEN 'D' ELSE 'F' END,
-       CASE WHEN g % 3 = 0 OR g % 11 = 0 THEN
-         (ARRAY['FARMACIA','IMPRESA EDILE','STUDIO TECNICO','COOPERATIVA SOCIALE','AUTOFFICINA',
-                'TIPOGRAFIA','ELETTRICITA','ALIMENTARI','CONSORZIO','ASSOCIAZIONE'])[1 + g % 10]
-         || ' ' || s.cognome || ' ' || (ARRAY['SRL','SPA','SNC','SAS'])[1 + (g / 7) % 4] END,
-       CASE WHEN g % 3 <> 0 THEN s.cognome END,
-       CASE WHEN g % 3 <> 0 THEN (ARRAY['MARIO','ANNA','GIUSEPPE','LUCIA','FRANCESCO','MARIA',
-                'ANTONIO','GIULIA','LUCA','SARA','MARCO','ELENA','PAOLO','CHIARA','ANDREA',
-                'LAURA','STEFANO','PAOLA','ROBERTO','SILVIA'])[1 + (g / 3) % 20] END,
-       DATE '1940-01-01' + (g * 37) % 25000,
-       upper(substr(md5(g::text), 1, 16)),
-       'VIA ' || (ARRAY['ROMA','GARIBALDI','MAZZINI','VERDI','DANTE','CAVOUR','MARCONI',
-                'MATTEOTTI'])[1 + g % 8] || ' ' || (g % 200 + 1),
-       CASE WHEN g % 50 = 0 THEN 'N' ELSE 'S' END,
-       (ARRAY['C','D','E'])[1 + g % 3]
-FROM generate_series(1, %1) g
-CROSS JOIN LATERAL (SELECT (ARRAY['ROSSI','RUSSO','FERRARI','ESPOSITO','BIANCHI','ROMANO',
-        'COLOMBO','RICCI','MARINO','GRECO','BRUNO','GALLO','CONTI','DE LUCA','MANCINI','COSTA',
-        'GIORDANO','RIZZO','LOMBARDI','MORETTI','BARBIERI','FONTANA','SANTORO','MARIANI',
-        'RINALDI','CARUSO','FERRARA','GALLI','MARTINI','LEONE','LONGO','GENTILE','MARTINELLI',
-        'VITALE','LOMBARDO','SERRA','COPPOLA','DE SANTIS','D''ANGELO','MARCHETTI'])
-        [1 + (g / 20) % 40] || CASE WHEN g % 5 = 0 THEN '' ELSE (g % 97)::text END AS cognome) s;
-ANALYZE cfanagrcreddeb;
-)SQL";
+constexpr int kSubjects = 100000;
 
 struct Scenario {
     const char* name;
@@ -124,16 +94,10 @@ int main(int argc, char** argv)
 
     Cluster cluster;
     cluster.start();
-    cluster.db = TestServer::freshDatabase(cluster.tpl);
-    const QString& db = cluster.db;
+    Workspace ws(Workspace::YearTemplate::None);
     std::printf("Loading %d subjects...\n", kSubjects);
-    TestServer::superExec(db, QString::fromLatin1(kRegistry).arg(kSubjects));
-
-    TdTabelle dm;
-    dm.acCorval.setServer(TestServer::serverText());
-    dm.acCorval.setUserName(QStringLiteral("CORVAL000000"));
-    dm.acCorval.setPassword(QStringLiteral("CORVAL000000"));
-    dm.acCorval.open();
+    cluster.db = ws.useServer(cluster.tpl, {"bench-lookups"});
+    TdTabelle& dm = ws.connect();
     Lookups lookups(dm, nullptr);
     QWidget owner;
     creaLookupGui(lookups, &owner);

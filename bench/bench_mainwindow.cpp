@@ -8,10 +8,12 @@
 //                                    (settings, both sessions, authority), windows, year opened,
 //                                    against the server given (the demo cluster: 127.0.0.1:1521)
 #include "ScriptedDialogs.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
 #include "db/LocalConnection.h"
+#include "db/Session.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
 
@@ -19,7 +21,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
@@ -34,12 +35,16 @@ double median(std::vector<double> v)
 
 int largeYear()
 {
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    QFile::copy(YearFiles::builtTemplate(), "db2017.mdb");
+    Workspace w;
+    w.setClock(QDateTime(QDate(2017, 3, 1), QTime(9, 0)));
+    // The year file as the program makes it from the template, filled before the window opens.
+    if (!QFile::copy(w.filePath("dbVelbrano.mdb"), w.filePath("db2017.mdb"))) {
+        std::fprintf(stderr, "no year file\n");
+        return 1;
+    }
     {
         LocalConnection c;
-        c.setDataSource("db2017.mdb");
+        c.setDataSource(w.filePath("db2017.mdb"));
         c.open();
         for (int g = 1; g <= 500; ++g)
             YearFiles::insertGroup(c, g, QString("GRUPPO %1").arg(g, 3, 10, QChar('0')),
@@ -47,8 +52,9 @@ int largeYear()
         for (int g = 1; g <= 500; ++g)
             YearFiles::insertLines(c, g, 100);
     }
-    Clock::setFixed(QDateTime(QDate(2017, 3, 1), QTime(9, 0)));
     ScriptedDialogs d;
+    // No server: the window over the year file alone (the workspace's data module always opens
+    // an accounting session).
     TdTabelle dm;
     MainModel model(dm);
     TfMain win(model);
@@ -85,15 +91,15 @@ int largeYear()
 
 int startup(const QString& server, const QString& database)
 {
-    Session::setDatabaseName(database);
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
+    // The program starts in the workspace's folder, reading its settings file there.
+    Workspace w;
+    Session::setDatabaseName(database); // put back by the workspace
     const QString year = QString::number(Clock::today().year());
-    QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb");
     const QString demo = QFileInfo(YearFiles::builtTemplate()).dir().filePath("demo-year.mdb");
-    QFile::copy(QFile::exists(demo) ? demo : YearFiles::builtTemplate(), "db" + year + ".mdb");
+    QFile::copy(QFile::exists(demo) ? demo : YearFiles::builtTemplate(),
+                w.filePath("db" + year + ".mdb"));
     {
-        QFile ini("velbrano.ini");
+        QFile ini(w.filePath("velbrano.ini"));
         ini.open(QIODevice::WriteOnly);
         ini.write((server + "\r\n" + server + "\r\nCORVAL000000\r\n").toLatin1());
     }

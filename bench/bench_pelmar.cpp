@@ -15,7 +15,7 @@
 
 #include "BenchCluster.h"
 #include "TestServer.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
 #include "db/LocalConnection.h"
 #include "db/Session.h"
@@ -27,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -45,42 +44,8 @@ using bench::die;
 using bench::kScripts;
 using bench::run;
 
-// Payroll run 10 of 2024 for 2,000 employees (relationship k, employee number 10000 + k): 20 cost
-// centres (a second assignment for every tenth relationship), CPDEL and TFS for everybody, the
-// bonus for half of them (recovered from 40), a tax-return refund for one in ten, deductions for
-// one in five, taxes N, R and C (N refunded to one in twenty).
-const char* kPayroll = R"SQL(
-SET search_path = pelmar, pg_catalog;
-INSERT INTO gppersona (idrpersona, cognome, nome) SELECT k, 'COGNOME ' || k, 'NOME' FROM generate_series(1, 2000) k;
-INSERT INTO gpraplav (idrrlav, idrpersona, codmatricola, dtainizio)
-  SELECT k, k, 10000 + k, '2001-01-01' FROM generate_series(1, 2000) k;
-INSERT INTO gplcdc SELECT c, 'CENTRO ' || c FROM generate_series(1, 20) c;
-INSERT INTO gpcontrib SELECT c, 'CONTRIBUTO ' || c FROM generate_series(1, 5) c;
-INSERT INTO gpcontabpers (idrrlav, qtaprogcontab, idrcdc) SELECT k, 1, k % 20 + 1 FROM generate_series(1, 2000) k;
-INSERT INTO gpcontabpers (idrrlav, qtaprogcontab, idrcdc)
-  SELECT k, 2, (k + 3) % 20 + 1 FROM generate_series(10, 2000, 10) k;
-INSERT INTO gpelab (idrelab, codannoelab, codprogelab) VALUES (1, 2024, 10), (2, 2024, 20);
-INSERT INTO gpvoce VALUES (1000, 'STIPENDIO', 'C'), (15005, 'RIMBORSO 730', 'C'),
-  (18550, 'BONUS', 'C'), (20001, 'CESSIONE', 'T'), (20002, 'DELEGAZIONE', 'T'),
-  (20010, 'SINDACATO', 'T'), (20020, 'PIGNORAMENTO', 'T');
-INSERT INTO gpcedolino (idrelab, idrrlav, impcompetenze, imptrattenute, imptrsoc, imptrfisc)
-  SELECT 1, k, 1800 + k % 900, CASE WHEN k % 5 = 0 THEN 150 ELSE 0 END, 160 + k % 50,
-         CASE WHEN k % 20 = 0 THEN -80 ELSE 300 + k % 100 END
-  FROM generate_series(1, 2000) k;
-INSERT INTO gpvoxced (idrelab, idrrlav, codvoce, impvox)
-  SELECT 1, k, 18550, CASE WHEN k % 50 = 0 THEN -100 ELSE 100 END FROM generate_series(2, 2000, 2) k
-  UNION ALL SELECT 1, k, 15005, 50 + k % 300 FROM generate_series(1, 2000, 10) k
-  UNION ALL SELECT 1, k, (ARRAY[20001, 20002, 20010, 20020])[(k / 5) % 4 + 1], 150
-    FROM generate_series(5, 2000, 5) k;
-INSERT INTO gpsocced (idrelab, idrrlav, idrcontrib, codtiposociale, imptrattenuta)
-  SELECT 1, k, c, t, round((1800 + k % 900) * CASE t WHEN 'E' THEN 0.238 ELSE 0.088 END / c, 2)
-  FROM generate_series(1, 2000) k, generate_series(1, 2) c, (VALUES ('E'), ('D')) AS s(t);
-INSERT INTO gpfisced (idrelab, idrrlav, codtipotass, impimpostanetta)
-  SELECT 1, k, 'N', CASE WHEN k % 20 = 0 THEN -80 ELSE 300 + k % 100 END FROM generate_series(1, 2000) k
-  UNION ALL SELECT 1, k, 'R', 30 FROM generate_series(1, 2000) k
-  UNION ALL SELECT 1, k, 'C', 12 FROM generate_series(1, 2000) k;
-ANALYZE;
-)SQL";
+// The personnel side is the fixture bench-pelmar: payroll run 10 of 2024 for 2,000 employees
+// (relationship k, employee number 10000 + k).
 
 // The year file: the linked groups with their keys, the rest in ordinary groups.
 void fillYear(LocalConnection& c)
@@ -158,18 +123,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Cluster cluster;
     cluster.start(QStringLiteral("bench_pelmar_tpl"));
-    const QString db = TestServer::freshDatabase("bench_pelmar_tpl");
-    TestServer::superExec(db, kPayroll);
-
-    QTemporaryDir work;
-    const QString oldCwd = QDir::currentPath();
-    QDir::setCurrent(work.path());
-    if (!QFile::copy(YearFiles::builtTemplate(), "year.template"))
-        die("no template year file " + YearFiles::builtTemplate());
-    QFile::setPermissions("year.template", QFile::ReadOwner | QFile::WriteOwner);
+    const QString oldCwd = QDir::currentPath(); // where the queries' script is left
+    Workspace w;
+    const QString db = w.useServer("bench_pelmar_tpl", {"bench-pelmar"});
+    // The workspace's template year file gets the lines; every run starts from a copy of it.
+    const QString yearTemplate = w.filePath("dbVelbrano.mdb");
+    const QString year = w.filePath("db2024.mdb");
+    QFile::setPermissions(yearTemplate, QFile::ReadOwner | QFile::WriteOwner);
     {
         LocalConnection c("fill");
-        c.setDataSource("year.template");
+        c.setDataSource(yearTemplate);
         c.open();
         fillYear(c);
         c.close();
@@ -178,19 +141,22 @@ int main(int argc, char** argv)
     QList<double> ms;
     QList<PelmarUpdate::StepCount> counts;
     for (int r = 0; r < kRuns; ++r) {
-        QFile::remove("db2024.mdb");
-        QFile::copy("year.template", "db2024.mdb");
-        TdTabelle dm;
-        dm.CodIstat = "CORVAL000000";
+        QFile::remove(year);
+        if (!QFile::copy(yearTemplate, year))
+            die("no year file");
+        TdTabelle& dm = w.connect();
         if (!dm.ApriPelmar(TestServer::serverText()))
             die("the personnel session did not open");
-        dm.acAccess.setDataSource("db2024.mdb");
+        dm.acAccess.setDataSource(year);
         dm.acAccess.open();
-        PelmarUpdate update(dm.acAccess, dm.acPel);
-        QElapsedTimer t;
-        t.start();
-        counts = update.run("2024", 10, "MESE DI GENNAIO 2024");
-        ms << t.nsecsElapsed() / 1e6;
+        {
+            PelmarUpdate update(dm.acAccess, dm.acPel);
+            QElapsedTimer t;
+            t.start();
+            counts = update.run("2024", 10, "MESE DI GENNAIO 2024");
+            ms << t.nsecsElapsed() / 1e6;
+        }
+        w.closeYear(); // the year file is replaced by the next run
     }
     int lines = 0;
     for (const auto& c : counts)
@@ -228,6 +194,5 @@ int main(int argc, char** argv)
                 "ms)\n  update / queries alone = %.2f\n",
                 queries, median(psql), median(start), median(ms) / queries);
     QFile::remove(empty);
-    QDir::setCurrent(oldCwd);
     return 0;
 }

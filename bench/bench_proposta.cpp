@@ -12,14 +12,11 @@
 // offscreen when no display is set.
 
 #include "BenchCluster.h"
+#include "PayrollGroup.h"
 #include "ScriptedDialogs.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
-#include "db/Clock.h"
-#include "db/Currency.h"
 #include "db/DataSet.h"
-#include "db/Session.h"
-#include "db/Transactional.h"
 #include "main/MainModel.h"
 #include "orders/DatiPagamento.h"
 #include "orders/GeneraMandati.h"
@@ -40,29 +37,8 @@ using bench::die;
 namespace
 {
 
-constexpr int kLines = 2000;
+constexpr int kLines = bench::kPayrollLines;
 constexpr int kRepeats = 5;
-
-const char* kAccounting = R"SQL(
-SET search_path = corval000000, pg_catalog;
-INSERT INTO cftipiatto VALUES (1, 'Determinazione', 'S');
-INSERT INTO cfatti (idatto, idtipoatto, oggetto) VALUES (1, 1, 'Impegni 2024');
-INSERT INTO cfcodgests VALUES (1102, 'Competenze fisse al personale');
-INSERT INTO cftipiritenute VALUES (1, 'IRPEF', NULL);
-INSERT INTO cftipipagamento VALUES (1, 'CONTANTI', 'N'), (2, 'BONIFICO BANCARIO', 'S');
-INSERT INTO cpbanca VALUES (1, '05428', 'BANCA DI PROVA');
-INSERT INTO cpagenzia (idragenzia, idrbanca, codcab, desagenzia) VALUES (1, 1, '11101', 'SEDE');
-INSERT INTO cfcofogmispro VALUES ('0102', 1, '01.1', 'Organi esecutivi');
-INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, flcreddeb)
-  SELECT 1000 + g, 'F', 'DIPENDENTE ' || lpad(g::text, 4, '0'), 'C' FROM generate_series(1, 2000) g;
-INSERT INTO cfanagrcredtipipag
-  SELECT 1000 + g, 1, 2, 1, '60', 'X', lpad(g::text, 12, '0'), 'X05428111010' || lpad(g::text, 12, '0'),
-         'IT60X05428111010' || lpad(g::text, 12, '0'), 'S' FROM generate_series(1, 2000) g;
-INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini)
-  SELECT g, 2024, 'S', 100 + g, 1, 1010101, '0102101', 'N', 10000000 FROM generate_series(1, 20) g;
-INSERT INTO cfimpegni (idimp, eser, numimp, dtaimp, idatto, oggetto, codcdr, idcapitolo, impini)
-  SELECT g, 2024, g, '2024-01-02', 1, 'Stipendi 2024', 0, g, 5000000 FROM generate_series(1, 20) g;
-)SQL";
 
 // Answers "Si" to the final question and keeps the proposal it showed; the progress window is
 // the program's own (with `window`) or none.
@@ -92,58 +68,25 @@ public:
     }
 };
 
-// A fresh accounting database and year file with the 2,000-line group, opened.
+// A workspace on a fresh copy of the accounting database, with the 2,000-line payment group
+// (PayrollGroup.h) in its year, opened and chosen.
 struct Stand {
-    QString db;
-    std::unique_ptr<TdTabelle> dm;
-    std::unique_ptr<MainModel> main;
+    Workspace w;
+    TdTabelle& dm;
+    MainModel& main;
 
-    explicit Stand(const QString& tpl)
+    explicit Stand(const QString& tpl) : dm(open(w, tpl)), main(w.main())
     {
-        db = TestServer::freshDatabase(tpl);
-        QFile::remove("db2024.mdb");
-        if (!QFile::copy("dbVelbrano.mdb", "db2024.mdb"))
-            die("no year file");
-        dm = std::make_unique<TdTabelle>();
-        dm->CodIstat = "CORVAL000000";
-        if (!dm->ApriCorval(TestServer::serverText()))
-            die("no accounting session");
-        main = std::make_unique<MainModel>(*dm);
-        {
-            ScriptedDialogs d;
-            main->ApriAnno("2024");
-        }
-        main->Anno = "2024";
-        main->DataScadenza = "27/03/2024";
-        dm->acAccess.execute("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione, Multiplo) VALUES "
-                             "(1, 'STIPENDI', 'U', 'MESE DI MARZO 2024', 0)");
-        TransactionGuard tx(dm->acAccess);
-        for (int i = 1; i <= kLines; ++i) {
-            const int commitment = (i - 1) / (kLines / 20) + 1;
-            dm->acAccess.execute(
-                "INSERT INTO Dettagli (IdGruppo, Progr, Intervento, IdCap, Cap, Art, ImpAcc, "
-                "AnnoImp, Importo, Ritenute, TipoRit, IdCredDeb, RagSoc, Descrizione, Siope, "
-                "UEB118, IDDESPFIN) VALUES (1, :p, '1010101', :cap, :capn, 1, :imp, 2024, "
-                ":importo, :rit, :tipo, :cred, :rag, 'Stipendio marzo', 1102, '0102101', "
-                "'U1010101002')",
-                {{"p", i},
-                 {"cap", commitment},
-                 {"capn", 100 + commitment},
-                 {"imp", commitment},
-                 {"importo", QVariant::fromValue(Currency::fromUnits(15000000 + i * 1234))},
-                 {"rit", QVariant::fromValue(i % 2 ? Currency::fromWhole(300) : Currency())},
-                 {"tipo", i % 2 ? QVariant(1) : QVariant()},
-                 {"cred", 1000 + i},
-                 {"rag", QStringLiteral("DIPENDENTE %1").arg(i, 4, 10, QChar('0'))}});
-        }
-        tx.commit();
-        main->qGruppi.requery();
-        main->qGruppi.locate("Id", 1);
+        main.DataScadenza = "27/03/2024";
+        bench::payrollGroup(w, false, false);
+        w.select(1);
     }
-    ~Stand()
+    static TdTabelle& open(Workspace& w, const QString& tpl)
     {
-        main.reset();
-        dm.reset();
+        w.useServer(tpl);
+        ScriptedDialogs d;
+        w.openYear("2024");
+        return w.dm();
     }
 };
 
@@ -183,18 +126,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
     const QString tpl = QStringLiteral("bench_proposta_tpl");
     Cluster cluster;
     cluster.start(tpl);
-    TestServer::superExec(tpl, QString::fromLatin1(kAccounting));
+    // The payroll's accounting rows go into the bench's template, which every run copies.
+    TestServer::superExec(tpl, Workspace::fixtureSql("bench-payroll"));
     QSqlDatabase::removeDatabase("test-super-" + tpl);
-
-    QTemporaryDir work;
-    const QString oldCwd = QDir::currentPath();
-    QDir::setCurrent(work.path());
-    if (!QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb"))
-        die("no template year file");
+    // The date of the whole benchmark; the runs' workspaces live inside this one.
+    Workspace outer(Workspace::YearTemplate::None);
+    outer.setClock(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
 
     std::printf("payment run of %d lines without Multiplo, stand-in server on 127.0.0.1:%d\n",
                 kLines, cluster.port);
@@ -207,19 +147,19 @@ int main(int argc, char** argv)
             BenchDialogs d;
             d.window = window;
             d.expectMessage(Contains("Elaborazione terminata."), DialogResult::Yes);
-            DataSet qTemp("qTemp", &s.dm->acCorval);
+            DataSet qTemp("qTemp", &s.dm.acCorval);
             QElapsedTimer t;
             const double cpu0 = cpuMs();
             t.start();
-            GeneraMandati(*s.main, *s.dm, qTemp);
+            GeneraMandati(s.main, s.dm, qTemp);
             (window ? with : without) << t.nsecsElapsed() / 1e6;
             (window ? cpuWith : cpuWithout) << cpuMs() - cpu0;
             if (!d.clean())
                 die(d.problems());
             proposta = d.proposta;
-            orders = TestServer::superScalar(s.db, "SELECT COUNT(*) FROM corval000000.cfmandati "
-                                                   "WHERE eser = 2024")
-                         .toInt();
+            orders =
+                s.w.serverValue("SELECT COUNT(*) FROM corval000000.cfmandati WHERE eser = 2024")
+                    .toInt();
             std::printf("  run %d %-18s %8.1f ms  program cpu %8.1f ms\n", i + 1,
                         window ? "progress window" : "no window", (window ? with : without).last(),
                         (window ? cpuWith : cpuWithout).last());
@@ -248,7 +188,7 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             const QList<ProblemaPagamento> p =
-                DatiPagamento::verifica(s.dm->acAccess, s.dm->acCorval, 1);
+                DatiPagamento::verifica(s.dm.acAccess, s.dm.acCorval, 1);
             checks << t.nsecsElapsed() / 1e6;
             if (logging && i == 0) {
                 QThread::msleep(300); // the server writes its log on its own time
@@ -271,6 +211,5 @@ int main(int argc, char** argv)
     std::printf("proposal               %d rows (%d orders written)  printed form %d pages in "
                 "%.1f ms\n",
                 int(proposta.rows.size()), orders, printed.pageCount(), t.nsecsElapsed() / 1e6);
-    QDir::setCurrent(oldCwd);
     return 0;
 }

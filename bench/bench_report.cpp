@@ -9,6 +9,7 @@
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_report
 
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "db/DataSet.h"
 #include "db/LocalConnection.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -60,8 +60,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("db2017.mdb"));
+    Workspace w(Workspace::YearTemplate::None); // a temporary folder for the files
+    const QString file = w.filePath(QStringLiteral("db2017.mdb"));
     YearFiles::createFromScript(file,
                                 QStringLiteral(VELBRANO_SOURCE_DIR "/schema/local/template.sql"));
     LocalConnection c;
@@ -80,8 +80,8 @@ int main(int argc, char** argv)
         "Importo, Ritenute, RagSoc, Descrizione FROM Dettagli WHERE IdGruppo = 1"));
     const long startKb = peakKb();
 
-    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-    const QString vrp = dir.filePath(QStringLiteral("report.vrp"));
+    const QString pdf = w.filePath(QStringLiteral("report.pdf"));
+    const QString vrp = w.filePath(QStringLiteral("report.vrp"));
     for (int group : {1, 2}) {
         auto q = GroupLinesQuery::create(&c);
         q->setParam(QStringLiteral("Id"), group);

@@ -16,7 +16,7 @@
 #include "BenchCluster.h"
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
 #include "db/LocalConnection.h"
 #include "main/MainModel.h"
@@ -29,7 +29,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -49,21 +48,8 @@ using bench::die;
 using bench::kScripts;
 using bench::run;
 
-// Chapters 1..250 of 2024 (expense, 1000 + 10 g / 1, budget code 1010203), chapter g
-// fund-covered when g is a multiple of 10; the same numbers in 2023 as decoys.
-const char* kAccounting = R"SQL(
-SET search_path = corval000000, pg_catalog;
-INSERT INTO cfdespianofin VALUES ('U1030205004', 'Energia elettrica', 5, 'S');
-INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, codcdr, iddespfin,
-                           flcopfplur, stanzini)
-  SELECT g, 2024, 'S', 1000 + g * 10, 1, 1010203, '0102103', 7, 'U1030205004',
-         CASE WHEN g % 10 = 0 THEN 'S' ELSE 'N' END, 1000 FROM generate_series(1, 250) g
-  UNION ALL
-  SELECT 10000 + g, 2023, 'S', 1000 + g * 10, 1, 1010203, '0102103', 7, 'U1030205004',
-         CASE WHEN g % 10 = 0 THEN 'S' ELSE 'N' END, 1000 FROM generate_series(1, 250) g;
-ANALYZE;
-)SQL";
-
+// The year's lines on chapters 1..250 of the fixture bench-ricalcolo, chapter g fund-covered
+// when g is a multiple of 10.
 void fillYear(LocalConnection& c)
 {
     c.beginTransaction();
@@ -124,39 +110,23 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     Cluster cluster;
     cluster.start(QStringLiteral("bench_ricalcolo_tpl"));
-    const QString db = TestServer::freshDatabase("bench_ricalcolo_tpl");
-    TestServer::superExec(db, kAccounting);
+    Workspace w;
+    const QString db = w.useServer("bench_ricalcolo_tpl", {"bench-ricalcolo"});
     const bool logging = !cluster.log.isEmpty();
     if (logging) {
-        TestServer::superExec(db, "ALTER ROLE corval000000 IN DATABASE " + db +
-                                      " SET log_statement = 'all'");
+        w.serverExec("ALTER ROLE corval000000 IN DATABASE " + db + " SET log_statement = 'all'");
         if (cluster.own) {
             TestServer::superExec("postgres", "ALTER SYSTEM SET log_line_prefix = '%m [%p] '");
             TestServer::superExec("postgres", "SELECT pg_reload_conf()");
         }
     }
 
-    QTemporaryDir work;
-    const QString oldCwd = QDir::currentPath();
-    QDir::setCurrent(work.path());
-    if (!QFile::copy(YearFiles::builtTemplate(), "db2024.mdb"))
-        die("no template year file: " + YearFiles::builtTemplate());
-    {
-        LocalConnection c;
-        c.setDataSource("db2024.mdb");
-        c.open();
-        fillYear(c);
-    }
-
     ScriptedDialogs dialogs;
-    TdTabelle dm;
-    dm.CodIstat = "CORVAL000000";
-    if (!dm.ApriCorval(TestServer::serverText()))
-        die("cannot open the accounting session");
-    MainModel main(dm);
-    main.ApriAnno("2024");
-    main.Anno = "2024";
-    Manutenzione tools(main);
+    w.openYear("2024");
+    TdTabelle& dm = w.dm();
+    fillYear(dm.acAccess);
+    w.select(1);
+    Manutenzione tools(w.main());
     const QString pid = dm.acCorval.scalar("SELECT pg_backend_pid()").toString();
 
     std::printf("RicalcolaIdCap, %d lines in %d groups on %d chapters, server on "
@@ -197,6 +167,5 @@ int main(int argc, char** argv)
 
     if (!dialogs.clean())
         die(dialogs.problems());
-    QDir::setCurrent(oldCwd);
     return 0;
 }

@@ -17,12 +17,11 @@
 // Starts its own throwaway cluster (scripts/test-server.sh) and removes it at the end.
 
 #include "LatencyRelay.h"
+#include "PayrollGroup.h"
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
-#include "db/Clock.h"
-#include "db/Currency.h"
 #include "db/DataSet.h"
 #include "db/Session.h"
 #include "main/MainModel.h"
@@ -36,14 +35,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
 
 namespace
 {
 
-constexpr int kLines = 2000;
+using bench::kPayrollLines;
+constexpr int kLines = kPayrollLines;
 const QString kScripts = QStringLiteral(VELBRANO_SOURCE_DIR "/scripts");
 
 [[noreturn]] void die(const QString& why)
@@ -66,32 +65,6 @@ long peakKb()
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
-
-const char* kAccounting = R"SQL(
-SET search_path = corval000000, pg_catalog;
-INSERT INTO cftipiatto VALUES (1, 'Determinazione', 'S');
-INSERT INTO cfatti (idatto, idtipoatto, oggetto) VALUES (1, 1, 'Impegni 2024');
-INSERT INTO cfcodgests VALUES (1102, 'Competenze fisse al personale');
-INSERT INTO cftipiritenute VALUES (1, 'IRPEF', NULL);
-INSERT INTO cftipipagamento VALUES (1, 'CONTANTI', 'N'), (2, 'BONIFICO BANCARIO', 'S');
-INSERT INTO cpbanca VALUES (1, '05428', 'BANCA DI PROVA');
-INSERT INTO cpagenzia (idragenzia, idrbanca, codcab, desagenzia) VALUES (1, 1, '11101', 'SEDE');
-INSERT INTO cfcofogmispro VALUES ('0102', 1, '01.1', 'Organi esecutivi');
-INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, flcreddeb)
-  SELECT 1000 + g, 'F', 'DIPENDENTE ' || lpad(g::text, 4, '0'), 'C' FROM generate_series(1, 2000) g;
-INSERT INTO cfanagrcredtipipag
-  SELECT 1000 + g, 1, 2, 1, '60', 'X', lpad(g::text, 12, '0'), 'X05428111010' || lpad(g::text, 12, '0'),
-         'IT60X05428111010' || lpad(g::text, 12, '0'), 'S' FROM generate_series(1, 2000) g;
-INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini)
-  SELECT g, 2024, 'S', 100 + g, 1, 1010101, '0102101', 'N', 10000000 FROM generate_series(1, 20) g;
-INSERT INTO cfimpegni (idimp, eser, numimp, dtaimp, idatto, oggetto, codcdr, idcapitolo, impini)
-  SELECT g, 2024, g, '2024-01-02', 1, 'Stipendi 2024', 0, g, 5000000 FROM generate_series(1, 20) g;
-INSERT INTO cfcodgeste VALUES (1102, 'Ritenute su redditi da lavoro dipendente');
-INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini)
-  SELECT 20 + g, 2024, 'E', 100 + g, 1, 1010101, '0102101', 'N', 10000000 FROM generate_series(1, 20) g;
-INSERT INTO cfaccertamenti (idacc, eser, numacc, dtaacc, idatto, oggetto, codcdr, idcapitolo, impini)
-  SELECT g, 2024, g, '2024-01-02', 1, 'Ritenute 2024', 0, 20 + g, 5000000 FROM generate_series(1, 20) g;
-)SQL";
 
 struct Cluster {
     QString state = QDir::temp().filePath(
@@ -116,62 +89,33 @@ struct Figures {
     int orders = 0;
 };
 
-// A payroll group of 2,000 lines: expense ("U", payment orders) or revenue ("E", collection
-// orders), with or without Multiplo.
-Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo,
-                 const QString& workDir, int rttMs, bool batching)
+// A payroll group of 2,000 lines (PayrollGroup.h): expense ("U", payment orders) or revenue ("E",
+// collection orders), with or without Multiplo, in a workspace of its own on a copy of `tplDb`.
+Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo, int rttMs,
+                 bool batching)
 {
     const QString orders = revenue ? QStringLiteral("cfreversali") : QStringLiteral("cfmandati");
     Figures f;
-    // The run on one copy of the database, the replay on another.
-    const QString runDb = TestServer::freshDatabase(tplDb);
-    QFile::remove("db2024.mdb");
-    if (!QFile::copy("dbVelbrano.mdb", "db2024.mdb"))
-        die("no year file");
-
+    // The relay outlives the workspace's session.
     std::unique_ptr<bench::LatencyRelay> relay;
     if (rttMs > 0)
         relay = std::make_unique<bench::LatencyRelay>(port, std::chrono::microseconds(rttMs * 500));
-    TdTabelle dm;
-    dm.CodIstat = "CORVAL000000";
-    if (!dm.ApriCorval(relay ? QStringLiteral("127.0.0.1:%1").arg(relay->port())
-                             : TestServer::serverText()))
-        die("no accounting session");
+    // The run on one copy of the database, the replay on another.
+    Workspace w;
+    w.useServer(tplDb);
+    w.setClock(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+    TdTabelle& dm =
+        w.connect(QStringLiteral("CORVAL000000"),
+                  relay ? QStringLiteral("127.0.0.1:%1").arg(relay->port()) : QString());
     dm.acCorval.setBatching(batching);
-    MainModel main(dm);
     {
         ScriptedDialogs d;
-        main.ApriAnno("2024");
+        w.openYear("2024");
     }
-    main.Anno = "2024";
+    MainModel& main = w.main();
     main.DataScadenza = "27/03/2024";
-    dm.acAccess.execute("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione, Multiplo) VALUES "
-                        "(1, 'STIPENDI', :t, 'MESE DI MARZO 2024', :m)",
-                        {{"t", revenue ? "E" : "U"}, {"m", multiplo ? 1 : 0}});
-    {
-        TransactionGuard tx(dm.acAccess);
-        for (int i = 1; i <= kLines; ++i) {
-            const int commitment = (i - 1) / (kLines / 20) + 1;
-            dm.acAccess.execute(
-                "INSERT INTO Dettagli (IdGruppo, Progr, Intervento, IdCap, Cap, Art, ImpAcc, "
-                "AnnoImp, Importo, Ritenute, TipoRit, IdCredDeb, RagSoc, Descrizione, Siope, "
-                "UEB118, IDDESPFIN) VALUES (1, :p, '1010101', :cap, :capn, 1, :imp, 2024, "
-                ":importo, "
-                ":rit, :tipo, :cred, :rag, 'Stipendio marzo', 1102, '0102101', 'U1010101002')",
-                {{"p", i},
-                 {"cap", revenue ? 20 + commitment : commitment},
-                 {"capn", 100 + commitment},
-                 {"imp", commitment},
-                 {"importo", QVariant::fromValue(Currency::fromUnits(15000000 + i * 1234))},
-                 {"rit", QVariant::fromValue(i % 2 ? Currency::fromWhole(300) : Currency())},
-                 {"tipo", i % 2 ? QVariant(1) : QVariant()},
-                 {"cred", 1000 + i},
-                 {"rag", QStringLiteral("DIPENDENTE %1").arg(i, 4, 10, QChar('0'))}});
-        }
-        tx.commit();
-    }
-    main.qGruppi.requery();
-    main.qGruppi.locate("Id", 1);
+    bench::payrollGroup(w, revenue, multiplo);
+    w.select(1);
 
     // What the session sends during the run: one text per round trip.
     QStringList log;
@@ -207,17 +151,17 @@ Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo,
     dm.acCorval.setObserver({});
     f.statements = statements;
     f.roundTrips = roundTrips;
-    f.orders =
-        TestServer::superScalar(runDb, "SELECT COUNT(*) FROM corval000000." + orders).toInt();
+    f.orders = w.serverValue("SELECT COUNT(*) FROM corval000000." + orders).toInt();
     const int manRev =
-        dm.acAccess.scalar("SELECT COUNT(*) FROM Dettagli WHERE ManRev IS NOT NULL").toInt();
+        w.localValue("SELECT COUNT(*) FROM Dettagli WHERE ManRev IS NOT NULL").toInt();
     // A collection run records its order on every line, a payment run on the line opening it.
     if (revenue ? manRev != kLines : manRev != f.orders)
         die(QStringLiteral("%1 lines record an order, %2 orders").arg(manRev).arg(f.orders));
 
     // The same statements replayed by psql in one transaction on an untouched copy.
-    const QString replayDb = TestServer::freshDatabase(tplDb);
-    const QString file = QDir(workDir).filePath(
+    Workspace replay(Workspace::YearTemplate::None);
+    const QString replayDb = replay.useServer(tplDb);
+    const QString file = w.filePath(
         QStringLiteral("replay-%1%2.sql").arg(revenue ? "e" : "u", multiplo ? "-m" : ""));
     {
         QFile out(file);
@@ -238,8 +182,7 @@ Figures scenario(const QString& tplDb, int port, bool revenue, bool multiplo,
     f.replayMs = t.nsecsElapsed() / 1e6;
     if (psql.exitCode() != 0)
         die("replay failed: " + QString::fromUtf8(psql.readAllStandardError()));
-    if (TestServer::superScalar(replayDb, "SELECT COUNT(*) FROM corval000000." + orders).toInt() !=
-        f.orders)
+    if (replay.serverValue("SELECT COUNT(*) FROM corval000000." + orders).toInt() != f.orders)
         die("the replay did not write the same orders");
     return f;
 }
@@ -250,18 +193,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
     Cluster cluster;
     cluster.start();
-    const QString tpl = TestServer::freshDatabase("tpl_empty");
-    TestServer::superExec(tpl, QString::fromLatin1(kAccounting));
+    // The accounting rows every scenario starts from, in a database each one copies.
+    Workspace base(Workspace::YearTemplate::None);
+    const QString tpl = base.useServer("tpl_empty", {"bench-payroll", "bench-payroll-revenue"});
     // Disconnect the superuser from the template so that it can be copied.
     QSqlDatabase::removeDatabase("test-super-" + tpl);
-
-    QTemporaryDir dir;
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb");
 
     QList<int> latencies;
     bool onlyPayments = false;
@@ -299,16 +237,14 @@ int main(int argc, char** argv)
                 };
                 Figures old;
                 if (withBefore) {
-                    old = scenario(tpl, cluster.port, revenue, multiplo, dir.path(), rtt, false);
+                    old = scenario(tpl, cluster.port, revenue, multiplo, rtt, false);
                     show("before", old, 0);
                 }
-                const Figures f =
-                    scenario(tpl, cluster.port, revenue, multiplo, dir.path(), rtt, true);
+                const Figures f = scenario(tpl, cluster.port, revenue, multiplo, rtt, true);
                 show("now", f, withBefore ? f.runMs / old.runMs : 0);
                 std::fflush(stdout);
             }
         }
     }
-    QDir::setCurrent(old);
     return 0;
 }

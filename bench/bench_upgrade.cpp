@@ -5,6 +5,7 @@
 // and one rebuild of Dettagli.
 // Prints the median, the fastest and the slowest of several runs, in milliseconds.
 
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "db/DataSet.h"
 #include "db/LocalConnection.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -54,9 +54,9 @@ void report(const char* what, QList<double> ms)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString master = dir.filePath(QStringLiteral("old.mdb"));
-    const QString work = dir.filePath(QStringLiteral("db2017.mdb"));
+    Workspace w(Workspace::YearTemplate::None); // a temporary folder for the files
+    const QString master = w.filePath(QStringLiteral("old.mdb"));
+    const QString work = w.filePath(QStringLiteral("db2017.mdb"));
 
     QElapsedTimer t;
     t.start();

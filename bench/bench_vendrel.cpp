@@ -10,9 +10,9 @@
 // Prints the median, the fastest and the slowest of several runs, in milliseconds.
 
 #include "ScriptedDialogs.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
-#include "db/Clock.h"
 #include "db/TextFile.h"
 #include "payroll/VendrelImport.h"
 
@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -86,10 +85,11 @@ QStringList exportFile()
     return lines;
 }
 
-void prepareYear(const QString& year, const QString& paghe)
+// A fresh year file from the workspace's template, reading the payroll file `paghe`.
+void prepareYear(const Workspace& w, const QString& year, const QString& paghe)
 {
     QFile::remove(year);
-    QFile::copy(YearFiles::builtTemplate(), year);
+    QFile::copy(w.filePath(QStringLiteral("dbVelbrano.mdb")), year);
     QFile(year).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     LocalConnection c;
     c.setDataSource(year);
@@ -103,12 +103,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    Clock::setFixed(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    const QString paghe = dir.filePath(QStringLiteral("paghe.txt"));
-    const QString numbered = dir.filePath(QStringLiteral("paghe-numerate.txt"));
-    const QString year = QStringLiteral("db2017.mdb");
+    Workspace w;
+    w.setClock(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
+    const QString paghe = w.filePath(QStringLiteral("paghe.txt"));
+    const QString numbered = w.filePath(QStringLiteral("paghe-numerate.txt"));
+    const QString year = w.filePath(QStringLiteral("db2017.mdb"));
 
     const QStringList lines = exportFile();
     TextFile::writeLines(paghe, lines);
@@ -128,7 +127,7 @@ int main(int argc, char** argv)
     QList<double> load, reference;
     int paired = 0;
     for (int run = 0; run < kRuns; ++run) {
-        prepareYear(year, paghe);
+        prepareYear(w, year, paghe);
         QProcess p;
         p.setProgram(sqlite3);
         p.setArguments({year});
@@ -145,6 +144,7 @@ int main(int argc, char** argv)
             return 1;
         }
 
+        // The data module over the year file alone: the import needs no server.
         TdTabelle dm;
         dm.acAccess.setDataSource(year);
         dm.acAccess.open();
@@ -180,8 +180,8 @@ int main(int argc, char** argv)
         dm.acAccess.open();
         dm.acAccess.execute(QStringLiteral("DELETE FROM Dettagli"));
         dm.acAccess.execute(QStringLiteral("DELETE FROM Gruppi"));
-        for (const QString& f : QDir().entryList({QStringLiteral("*-righe-azzerate-*")}))
-            QFile::remove(f);
+        for (const QString& f : QDir(w.folder()).entryList({QStringLiteral("*-righe-azzerate-*")}))
+            QFile::remove(w.filePath(f));
         {
             TransactionGuard g(dm.acAccess);
             for (int gr = 1; gr <= 50; ++gr)

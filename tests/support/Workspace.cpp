@@ -109,13 +109,14 @@ QString Workspace::serverRows(const QStringList& columns, const QString& fromWhe
                        "), ';') FROM (SELECT * " + fromWhere + ") r");
 }
 
-TdTabelle& Workspace::connect(const QString& codIstat)
+TdTabelle& Workspace::connect(const QString& codIstat, const QString& server)
 {
     m_main.reset();
     m_dm = std::make_unique<TdTabelle>();
     m_dm->CodIstat = codIstat;
-    if (!m_dm->ApriCorval(TestServer::serverText()))
-        fail("the accounting session did not open on " + m_database);
+    const QString host = server.isEmpty() ? TestServer::serverText() : server;
+    if (!m_dm->ApriCorval(host))
+        fail("the accounting session did not open on " + m_database + " at " + host);
     return *m_dm;
 }
 

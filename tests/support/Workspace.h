@@ -63,8 +63,11 @@ public:
     QString serverRows(const QStringList& columns, const QString& fromWhere) const;
 
     // The data module on the workspace's server with the authority `codIstat`; created by
-    // openYear() when not yet there. Fails the test when the session does not open.
-    TdTabelle& connect(const QString& codIstat = QStringLiteral("CORVAL000000"));
+    // openYear() when not yet there. `server`: the server text the accounting session opens on
+    // ("host:port", e.g. a relay in front of the test server); empty: the test server itself.
+    // Fails the test when the session does not open.
+    TdTabelle& connect(const QString& codIstat = QStringLiteral("CORVAL000000"),
+                       const QString& server = QString());
     // The main window's model on the year, as the program leaves it after choosing it: the year
     // file is copied from dbVelbrano.mdb when missing (`fresh`: replaced by a copy).
     void openYear(const QString& year, bool fresh = false);
