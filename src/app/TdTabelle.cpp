@@ -21,7 +21,7 @@ TdTabelle::TdTabelle()
       tParametri(QStringLiteral("tParametri"), &acAccess),
       tVENDREL(QStringLiteral("tVENDREL"), &acAccess)
 {
-    tEnte.setSql({QStringLiteral("SELECT * FROM CFOPZIONI")});
+    tEnte.setSql(sqlEnte());
     tDettagli.setSql({QStringLiteral("SELECT IdGruppo, Progr, ManRev FROM Dettagli")});
     tDettagli.setUpdateTable(QStringLiteral("Dettagli"),
                              {QStringLiteral("IdGruppo"), QStringLiteral("Progr")});
@@ -36,6 +36,11 @@ TdTabelle::TdTabelle()
     acVOXAEx.setUserName(QStringLiteral("VOXA"));
     acVOXA.setPassword(voxaPassword());
     acVOXAEx.setPassword(voxaPassword());
+}
+
+QStringList TdTabelle::sqlEnte()
+{
+    return {QStringLiteral("SELECT * FROM CFOPZIONI")};
 }
 
 QString TdTabelle::voxaPassword()

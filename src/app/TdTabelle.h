@@ -12,6 +12,7 @@
 #include "db/Session.h"
 
 #include <QString>
+#include <QStringList>
 
 class TdTabelle
 {
@@ -31,6 +32,8 @@ public:
     bool ApriPelmar(const QString& host);
     // Refreshes NomEnte and TipEnte from CFOPZIONI; every error is swallowed.
     void Ente();
+    // The authority's options that Ente() reads (tEnte): a name and a value per row.
+    static QStringList sqlEnte();
 
     // The settings file's name for an executable: the file name without folder, cut before its
     // first ".EXE" (any case), plus ".ini". "Tesoro.Exe" gives "Tesoro.ini".

@@ -10,6 +10,7 @@
 // Values reach the server as bound parameters; the statements are given by the sql*() functions.
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 class Connection;
@@ -48,10 +49,15 @@ public:
     QString sqlCapitolo(const QString& tipo, bool conCdr) const;
     static QString sqlImpegno(const QString& colonna);
     static QString sqlAccertamento();
+    // The budget-code column of the statements (ueb before 2016, ueb118 from 2016).
+    const QString& colonna() const { return m_colonna; }
+    // The values every statement of the check binds, from a line: the working year, the budget
+    // code as text, the numbers as numbers (not a number counts as 0) and the commitment's year
+    // (the working year when the line has none).
+    QVector<QPair<QString, QVariant>> parametri(const Riga& r) const;
 
 private:
     [[noreturn]] static void rifiuta(const QString& message);
-    QVector<QPair<QString, QVariant>> parametri(const Riga& r) const;
 
     Connection& m_session;
     QString m_anno;

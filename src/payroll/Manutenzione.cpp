@@ -196,20 +196,9 @@ private:
     QVector<Capitolo> leggi(const QString& tipo, qlonglong cap, qlonglong art, qlonglong ueb,
                             const QString& flCop)
     {
-        QSqlQuery q = m_s.execute(
-            QStringLiteral("SELECT idcapitolo, ueb118, cfcapitolipeg.iddespfin, "
-                           "UPPER(cfdespianofin.des) AS Des, flcopfplur\n"
-                           "FROM cfcapitolipeg\n"
-                           "join cfdespianofin on cfcapitolipeg.iddespfin = "
-                           "cfdespianofin.iddespfin\n"
-                           "WHERE cfcapitolipeg.APP = :tipo and eser = :eser and cap = :cap and "
-                           "ueb = :intervento and art = :art and flcopfplur = :flcop"),
-            {{QStringLiteral("tipo"), tipo},
-             {QStringLiteral("eser"), m_anno},
-             {QStringLiteral("cap"), cap},
-             {QStringLiteral("intervento"), ueb},
-             {QStringLiteral("art"), art},
-             {QStringLiteral("flcop"), flCop}});
+        QSqlQuery q =
+            m_s.execute(Manutenzione::sqlRicalcolo(),
+                        Manutenzione::parametriRicalcolo(tipo, m_anno, cap, art, ueb, flCop));
         QVector<Capitolo> out;
         while (q.next())
             out.append({testo(q.value(0)), q.value(1), q.value(2), testo(q.value(3))});
@@ -222,6 +211,46 @@ private:
 };
 
 } // namespace
+
+QString Manutenzione::sqlRicalcolo()
+{
+    return QStringLiteral("SELECT idcapitolo, ueb118, cfcapitolipeg.iddespfin, "
+                          "UPPER(cfdespianofin.des) AS Des, flcopfplur\n"
+                          "FROM cfcapitolipeg\n"
+                          "join cfdespianofin on cfcapitolipeg.iddespfin = "
+                          "cfdespianofin.iddespfin\n"
+                          "WHERE cfcapitolipeg.APP = :tipo and eser = :eser and cap = :cap and "
+                          "ueb = :intervento and art = :art and flcopfplur = :flcop");
+}
+
+QVector<QPair<QString, QVariant>>
+Manutenzione::parametriRicalcolo(const QString& tipo, const QString& anno, qlonglong cap,
+                                 qlonglong art, qlonglong ueb, const QString& flCop)
+{
+    return {{QStringLiteral("tipo"), tipo}, {QStringLiteral("eser"), anno},
+            {QStringLiteral("cap"), cap},   {QStringLiteral("intervento"), ueb},
+            {QStringLiteral("art"), art},   {QStringLiteral("flcop"), flCop}};
+}
+
+QStringList Manutenzione::sqlCapitoli()
+{
+    return {"SELECT",
+            "  IDCAPITOLO,",
+            "  APP,",
+            "  CAP,",
+            "  ART,",
+            "  UEB,",
+            "  CODCDR,",
+            "  STANZINI",
+            "FROM",
+            "  cfcapitolipeg",
+            "WHERE",
+            "  APP = :tipo AND",
+            "  ESER = :eser AND",
+            "  CAP = :cap AND",
+            "  ART = :art AND",
+            "  UEB = :intervento"};
+}
 
 Manutenzione::Manutenzione(MainModel& main)
     : qLocali(QStringLiteral("qLocali"), &main.dm.acAccess),
@@ -241,10 +270,7 @@ Manutenzione::Manutenzione(MainModel& main)
     qLocali.declareField(QStringLiteral("Tipo"), FieldType::Text, 1);
     qLocali.setReadOnly(true);
 
-    qCapitoli.setSql({"SELECT", "  IDCAPITOLO,", "  APP,", "  CAP,", "  ART,", "  UEB,",
-                      "  CODCDR,", "  STANZINI", "FROM", "  cfcapitolipeg", "WHERE",
-                      "  APP = :tipo AND", "  ESER = :eser AND", "  CAP = :cap AND",
-                      "  ART = :art AND", "  UEB = :intervento"});
+    qCapitoli.setSql(sqlCapitoli());
     qCapitoli.setReadOnly(true);
     qCapitoli.setMaster(&qLocali);
     qCapitoli.beforeOpen = [this](DataSet& ds) { qCapitoliBeforeOpen(ds); };

@@ -35,7 +35,11 @@
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
 #include <functional>
 
 class MainModel;
@@ -48,6 +52,17 @@ public:
     Manutenzione& operator=(const Manutenzione&) = delete;
 
     static QString fileRiepilogo() { return QStringLiteral("riepilogo_correzioni.txt"); }
+
+    // The chapters a line may be realigned to (:tipo, :eser, :cap, :intervento, :art, :flcop),
+    // and the values bound for a line: its side, the year looked up, its numbers, its fund flag.
+    static QString sqlRicalcolo();
+    static QVector<QPair<QString, QVariant>> parametriRicalcolo(const QString& tipo,
+                                                                const QString& anno, qlonglong cap,
+                                                                qlonglong art, qlonglong ueb,
+                                                                const QString& flCop);
+    // The accounting chapters matching a chapter of the lines (qCapitoli: :tipo, :eser, :cap,
+    // :art, :intervento).
+    static QStringList sqlCapitoli();
 
     // What a run did: lines realigned to a new identifier, lines left as they were because no
     // single chapter matched (listed in the summary file).

@@ -26,13 +26,18 @@ ParamModel::ParamModel(TdTabelle& dm_, QObject* parent)
     : QObject(parent), qConnessioni(QStringLiteral("qConnessioni"), &dm_.acVOXA),
       qConnessioniEx(QStringLiteral("qConnessioniEx"), &dm_.acVOXAEx), dm(dm_)
 {
-    const QStringList sql = {QStringLiteral("SELECT *"), QStringLiteral("FROM CFCONNESSIONI"),
-                             QStringLiteral("WHERE CODAPPLICATIVO = 'S'"),
-                             QStringLiteral("ORDER BY DESCONNESSIONE")};
+    const QStringList sql = sqlConnessioni();
     qConnessioni.setSql(sql);
     qConnessioniEx.setSql(sql);
     qConnessioni.setReadOnly(true);
     qConnessioniEx.setReadOnly(true);
+}
+
+QStringList ParamModel::sqlConnessioni()
+{
+    return {QStringLiteral("SELECT *"), QStringLiteral("FROM CFCONNESSIONI"),
+            QStringLiteral("WHERE CODAPPLICATIVO = 'S'"),
+            QStringLiteral("ORDER BY DESCONNESSIONE")};
 }
 
 // ---------------------------------------------------------------- server texts

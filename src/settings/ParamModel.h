@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Session;
@@ -40,6 +41,8 @@ public:
     // The registry lists of the accounting page (on acVOXA) and of the personnel page (acVOXAEx).
     DataSet qConnessioni;
     DataSet qConnessioniEx;
+    // Their statement: the accounting schemas the registry lists, by description.
+    static QStringList sqlConnessioni();
 
     // The status text of a page's session: " CORVAL CONNESSA " / " CORVAL NON CONNESSA " and the
     // PELMAR pair, blanks included.

@@ -5,6 +5,9 @@
 // program's statements answer on it.
 
 #include "SchemaTestSupport.h"
+#include "app/TdTabelle.h"
+#include "db/Currency.h"
+#include "orders/ElaboraStatements.h"
 #include "payroll/PelmarStatements.h"
 
 #include <QDate>
@@ -89,7 +92,7 @@ private slots:
 
     void authorityOptions()
     {
-        QSqlQuery q = m_corval->execute("SELECT * FROM CFOPZIONI");
+        QSqlQuery q = m_corval->execute(lines(TdTabelle::sqlEnte()));
         QMap<QString, QString> options;
         for (const QStringList& r : readRows(q))
             if (!options.contains(r[0]))
@@ -186,13 +189,11 @@ private slots:
         const Rows commitments = superRows("SELECT eser, numimp FROM corval000000.cfimpegni");
         for (const QStringList& c : commitments) {
             QSqlQuery q = m_corval->execute(
-                lines({"SELECT cfimpegni.impini - SUM(NVL(cfdettimpegni.impini, 0)) AS Disp",
-                       "FROM cfdettimpegni",
-                       "RIGHT OUTER JOIN cfimpegni ON cfdettimpegni.idimp = cfimpegni.idimp",
-                       "WHERE cfimpegni.eser = " + c[0], "AND cfimpegni.numimp = " + c[1],
-                       "GROUP BY cfimpegni.impini"}));
+                lines(ElaboraStatements::dispImpegno(c[0].toLongLong(), c[1].toLongLong())));
             QVERIFY(q.next());
-            QVERIFY2(q.value(0).toDouble() >= 0, qPrintable(c.join('/')));
+            const auto disp = Currency::fromVariant(q.value(0));
+            QVERIFY2(disp.has_value(), qPrintable(c.join('/') + ": " + q.value(0).toString()));
+            QVERIFY2(*disp >= Currency(), qPrintable(c.join('/')));
         }
     }
 

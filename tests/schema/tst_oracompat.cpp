@@ -5,10 +5,12 @@
 
 #include "SchemaTestSupport.h"
 #include "db/Errors.h"
+#include "orders/OrdersStatements.h"
 
 #include <QtTest>
 
 using namespace SchemaTest;
+namespace St = OrdersStatements;
 
 class TestOracompat : public QObject
 {
@@ -109,8 +111,10 @@ private slots:
     {
         m_corval->execute("INSERT INTO cfatti (idatto, idtipoatto, oggetto, numatto) VALUES (51, "
                           "1, 'Prova', NULL)");
-        m_corval->execute("INSERT INTO cfdettimpegni VALUES (203, 1, TO_DATE('01/02/2023', "
-                          "'DD/MM/YYYY'), 51, '', 0, 112, 10, '')");
+        // A commitment detail as the payment run writes it, with an empty object and plan code.
+        m_corval->execute(St::insert(St::commitmentDetailHead(),
+                                     {"203", "1", St::toDate("01/02/2023"), "51", St::quoted(""),
+                                      "0", "112", "10", St::quoted("")}));
         QCOMPARE(text(m_corval->scalar("SELECT count(*) FROM cfdettimpegni WHERE idimp = 203 AND "
                                        "oggetto IS NULL AND iddespfin IS NULL")),
                  QString("1"));

@@ -2,15 +2,21 @@
 // and their parameters, creditor and chapter look-ups, the counters and finders of the runs,
 // the line validation, the lookup dialogs with their rebuilt lines, the editor's lists, the
 // maintenance queries, the authority's options and the connection registry. Each statement is
-// written exactly as the program holds it (lines joined by line breaks) and runs through
-// Session::execute as the program's user on a fresh database with a small fixture.
+// the program's own text with the values the program binds, and runs through Session::execute
+// as the program's user on a fresh database with a small fixture.
 
 #include "SchemaTestSupport.h"
+#include "app/TdTabelle.h"
 #include "db/Errors.h"
+#include "editor/DescrizioneCapitolo.h"
+#include "editor/ElencoCodici.h"
 #include "editor/LookupEntry.h"
 #include "editor/LookupStatement.h"
+#include "editor/ValidaDettaglio.h"
 #include "orders/ElaboraStatements.h"
 #include "orders/OrdersStatements.h"
+#include "payroll/Manutenzione.h"
+#include "settings/ParamModel.h"
 
 #include <QtTest>
 
@@ -83,31 +89,29 @@ LookupState peg(const QString& app, int field, const QString& t, int sort = 0)
     return s;
 }
 
-QString budgetCodeCheck(const QString& app, const QString& column, const QString& code)
+QVariantMap toMap(const QVector<QPair<QString, QVariant>>& params)
 {
-    return lines({"SELECT *", "FROM cfcapitolipeg",
-                  "WHERE APP = '" + app + "' and eser = 2024 and " + column + " = " + code});
+    QVariantMap map;
+    for (const auto& p : params)
+        map.insert(p.first, p.second);
+    return map;
 }
 
-QString chapterCheck(const QString& cap, const QString& column, const QString& code,
-                     const QString& art, const QString& codcdr)
+// A line as the line check reads it: the group's type, its budget code, chapter, article,
+// responsibility centre, commitment or assessment year and number.
+ValidaDettaglio::Riga riga(const QString& tipo, const QString& bilancio, const QString& cap,
+                           const QString& art, const QString& codCdr = QString(),
+                           const QString& annoImp = QString(), const QString& numero = QString())
 {
-    QString where = "WHERE APP = 'S' and eser = 2024 and cap = " + cap + " and " + column + " = " +
-                    code + " and art = " + art;
-    if (!codcdr.isEmpty())
-        where += " and codcdr = " + codcdr;
-    return lines({"SELECT idcapitolo", "FROM cfcapitolipeg", where});
-}
-
-QString commitmentCheck(const QString& anno, const QString& numero, const QString& cap,
-                        const QString& art, const QString& column, const QString& code)
-{
-    return lines({"SELECT *", "FROM cfimpegni",
-                  "JOIN cfcapitolipeg ON cfimpegni.idcapitolo = cfcapitolipeg.idcapitolo AND "
-                  "cfimpegni.eser = cfcapitolipeg.eser",
-                  "WHERE cfimpegni.eser = " + anno + " and numimp = " + numero,
-                  "AND cfcapitolipeg.cap = " + cap + " AND cfcapitolipeg.art = " + art,
-                  "AND cfcapitolipeg." + column + " = " + code});
+    ValidaDettaglio::Riga r;
+    r.tipo = tipo;
+    r.bilancio = bilancio;
+    r.cap = cap;
+    r.art = art;
+    r.codCdr = codCdr;
+    r.annoImp = annoImp;
+    r.numero = numero;
+    return r;
 }
 
 const QString kAccounting = QStringLiteral("CORVAL000000");
@@ -136,10 +140,7 @@ class TestStatements : public QObject
                           const QStringList& columns, const Rows& rows, bool ordered = true)
     {
         const LookupStatement st = LookupStatements::build(entry, state);
-        QVariantMap params;
-        for (const auto& p : st.params)
-            params.insert(p.first, p.second);
-        row(name, st.text(), params, columns, rows, ordered);
+        row(name, st.text(), toMap(st.params), columns, rows, ordered);
     }
 
 private slots:
@@ -287,33 +288,52 @@ private slots:
         row("last assessment detail number", lines(St::lastAssessmentDetail("2024", "3")), {}, {},
             {{"1"}});
 
-        // Line validation: the budget code compared as a bare number, with the harmonised
-        // code (a text column) from 2016 and the old one before.
-        row("budget code from 2016", budgetCodeCheck("S", "ueb118", "0102103"), {}, {}, {}, true,
-            3);
-        row("budget code before 2016", budgetCodeCheck("S", "ueb", "1010203"), {}, {}, {}, true, 3);
-        row("budget code of revenue", budgetCodeCheck("E", "ueb118", "3010301"), {}, {}, {}, true,
-            1);
-        row("budget code unknown", budgetCodeCheck("S", "ueb118", "0999999"), {}, {}, {}, true, 0);
-        row("chapter with responsibility centre",
-            chapterCheck("1310", "ueb118", "0102103", "1", "1"), {}, {"idcapitolo"},
-            {{"101"}, {"102"}}, false);
-        row("chapter without responsibility centre",
-            chapterCheck("1320", "ueb118", "0102103", "1", ""), {}, {"idcapitolo"}, {{"103"}});
-        row("chapter under another responsibility centre",
-            chapterCheck("1310", "ueb", "1010203", "1", "2"), {}, {"idcapitolo"}, {});
-        row("commitment on the line's chapter",
-            commitmentCheck("2024", "5", "1310", "1", "ueb118", "0102103"), {}, {}, {}, true, 1);
-        row("commitment of an earlier year",
-            commitmentCheck("2023", "9", "1310", "1", "ueb", "1010203"), {}, {}, {}, true, 1);
-        row("commitment on another chapter",
-            commitmentCheck("2024", "5", "1320", "1", "ueb118", "0102103"), {}, {}, {}, true, 0);
-        row("assessment exists",
-            lines({"SELECT *", "FROM cfaccertamenti", "WHERE eser = 2024 and numacc = 3"}), {}, {},
-            {}, true, 1);
-        row("assessment missing",
-            lines({"SELECT *", "FROM cfaccertamenti", "WHERE eser = 2024 and numacc = 4"}), {}, {},
-            {}, true, 0);
+        // Line validation as the group editor runs it in 2024: the budget code in the harmonised
+        // column (text) from 2016 and in the old one (a number) before; chapters of the line's
+        // flag first chosen by the check among the rows it reads in order.
+        const ValidaDettaglio from2016(*m_corval, "2024", 2024);
+        const ValidaDettaglio before2016(*m_corval, "2024", 2015);
+        auto check = [](const ValidaDettaglio& v, const ValidaDettaglio::Riga& r) {
+            return toMap(v.parametri(r));
+        };
+        const auto expense = riga("U", "0102103", "1310", "1");
+        row("budget code from 2016", from2016.sqlBilancio("U"), check(from2016, expense), {}, {},
+            true, 3);
+        row("budget code before 2016", before2016.sqlBilancio("U"),
+            check(before2016, riga("U", "1010203", "1310", "1")), {}, {}, true, 3);
+        row("budget code of revenue", from2016.sqlBilancio("E"),
+            check(from2016, riga("E", "3010301", "600", "1")), {}, {}, true, 1);
+        row("budget code of expense on the revenue side", from2016.sqlBilancio("E"),
+            check(from2016, expense), {}, {}, true, 0);
+        row("budget code unknown", from2016.sqlBilancio("U"),
+            check(from2016, riga("U", "0999999", "1310", "1")), {}, {}, true, 0);
+        row("budget code with blanks around it", from2016.sqlBilancio("U"),
+            check(from2016, riga("U", " 0102103 ", "1310", "1")), {}, {}, true, 3);
+        const QStringList chapterColumns{"idcapitolo", "flcopfplur"};
+        row("chapter with responsibility centre", from2016.sqlCapitolo("U", true),
+            check(from2016, riga("U", "0102103", "1310", "1", "1")), chapterColumns,
+            {{"101", "N"}, {"102", "S"}});
+        row("chapter without responsibility centre", from2016.sqlCapitolo("U", false),
+            check(from2016, riga("U", "0102103", "1320", "1")), chapterColumns, {{"103", "N"}});
+        row("chapter under another responsibility centre", before2016.sqlCapitolo("U", true),
+            check(before2016, riga("U", "1010203", "1310", "1", "2")), chapterColumns, {});
+        row("chapter of revenue", from2016.sqlCapitolo("E", false),
+            check(from2016, riga("E", "3010301", "600", "1")), chapterColumns, {{"104", "N"}});
+        row("commitment on the line's chapter", ValidaDettaglio::sqlImpegno(from2016.colonna()),
+            check(from2016, riga("U", "0102103", "1310", "1", "", "2024", "5")), {}, {}, true, 1);
+        row("commitment without year is the working year's",
+            ValidaDettaglio::sqlImpegno(from2016.colonna()),
+            check(from2016, riga("U", "0102103", "1310", "1", "", "", "5")), {}, {}, true, 1);
+        row("commitment of an earlier year", ValidaDettaglio::sqlImpegno(before2016.colonna()),
+            check(before2016, riga("U", "1010203", "1310", "1", "", "2023", "9")), {}, {}, true, 1);
+        row("commitment on another chapter", ValidaDettaglio::sqlImpegno(from2016.colonna()),
+            check(from2016, riga("U", "0102103", "1320", "1", "", "2024", "5")), {}, {}, true, 0);
+        row("commitment of another year", ValidaDettaglio::sqlImpegno(from2016.colonna()),
+            check(from2016, riga("U", "0102103", "1310", "1", "", "2023", "5")), {}, {}, true, 0);
+        row("assessment exists", ValidaDettaglio::sqlAccertamento(),
+            check(from2016, riga("E", "3010301", "600", "1", "", "2024", "3")), {}, {}, true, 1);
+        row("assessment missing", ValidaDettaglio::sqlAccertamento(),
+            check(from2016, riga("E", "3010301", "600", "1", "", "2024", "4")), {}, {}, true, 0);
 
         // Creditor and debtor look-up: a number searches the codes, anything else the names;
         // subjects without a name, inactive ones and other kinds are never listed.
@@ -398,49 +418,46 @@ private slots:
                     "2", "24000"}});
 
         // Group editor: chapter hint and the three lists filled from the accounting schema.
-        row("qCapitoli",
-            lines({"SELECT DISTINCT", "desanagrcap", "FROM", "cfanagraficacapitoli", "WHERE",
-                   "app = :app AND", "cap = :cap AND", "art = :art"}),
-            {{"app", "S"}, {"cap", 1310}, {"art", 1}}, {"desanagrcap"},
+        row("chapter hint", DescrizioneCapitolo::sql(),
+            toMap(DescrizioneCapitolo::parametri("U", 1310, 1)), {"desanagrcap"},
             {{"Energia elettrica uffici"}});
-        row("spending codes", "SELECT CODSPESE, DESSPESE FROM cfcodspese ORDER BY 1", {},
-            {"codspese", "desspese"}, {{"BEN", "A carico del beneficiario"}, {"ESE", "Esente"}});
-        row("treasury accounts", "SELECT CODCONTO, DESCONTO FROM cfcontitesoreria ORDER BY 1", {},
-            {"codconto", "desconto"}, {{"0071234", "Tesoreria unica"}, {"LIBERI", "Fondi liberi"}});
-        row("imputation types, expense",
-            "SELECT CODTIPOIMP, DESTIPOIMP FROM cftipiimputaz WHERE APP = 'S' OR APP IS NULL "
-            "ORDER BY 1, 2",
-            {}, {"codtipoimp", "destipoimp"},
+        row("chapter hint of revenue", DescrizioneCapitolo::sql(),
+            toMap(DescrizioneCapitolo::parametri("E", 600, 1)), {"desanagrcap"},
+            {{"Fitti attivi"}});
+        row("chapter hint without a description", DescrizioneCapitolo::sql(),
+            toMap(DescrizioneCapitolo::parametri("U", 1320, 1)), {"desanagrcap"}, {});
+        row("spending codes", ElencoCodici::sqlSpese(), {}, {"codspese", "desspese"},
+            {{"BEN", "A carico del beneficiario"}, {"ESE", "Esente"}});
+        row("treasury accounts", ElencoCodici::sqlConti(), {}, {"codconto", "desconto"},
+            {{"0071234", "Tesoreria unica"}, {"LIBERI", "Fondi liberi"}});
+        row("imputation types, expense", ElencoCodici::sqlTipiImputazione("U"), {},
+            {"codtipoimp", "destipoimp"},
             {{"COMP", "Competenza"}, {"FPV", "Fondo pluriennale vincolato"}});
-        row("imputation types, revenue",
-            "SELECT CODTIPOIMP, DESTIPOIMP FROM cftipiimputaz WHERE APP = 'E' OR APP IS NULL "
-            "ORDER BY 1, 2",
-            {}, {"codtipoimp", "destipoimp"},
-            {{"COMP", "Competenza"}, {"VINC", "Entrate vincolate"}});
+        row("imputation types, revenue", ElencoCodici::sqlTipiImputazione("E"), {},
+            {"codtipoimp", "destipoimp"}, {{"COMP", "Competenza"}, {"VINC", "Entrate vincolate"}});
 
         // Maintenance: recalculation of a line's chapter and the list of matching chapters.
-        row("chapter recalculation",
-            lines({"SELECT idcapitolo, ueb118, cfcapitolipeg.iddespfin, UPPER(cfdespianofin.des) "
-                   "AS Des, flcopfplur",
-                   "FROM cfcapitolipeg",
-                   "join cfdespianofin on cfcapitolipeg.iddespfin = cfdespianofin.iddespfin",
-                   "WHERE cfcapitolipeg.APP = 'S' and eser = 2024 and cap = 1310 and ueb = "
-                   "1010203 and art = 1 and flcopfplur = 'N'"}),
-            {}, {"idcapitolo", "ueb118", "iddespfin", "des", "flcopfplur"},
+        row("chapter recalculation", Manutenzione::sqlRicalcolo(),
+            toMap(Manutenzione::parametriRicalcolo("S", "2024", 1310, 1, 1010203, "N")),
+            {"idcapitolo", "ueb118", "iddespfin", "des", "flcopfplur"},
             {{"101", "0102103", "U1030205004", "ENERGIA ELETTRICA", "N"}});
-        row("matching chapters",
-            lines({"SELECT", "  IDCAPITOLO,", "  APP,", "  CAP,", "  ART,", "  UEB,", "  CODCDR,",
-                   "  STANZINI", "FROM", "  cfcapitolipeg", "WHERE", "  APP = :tipo AND",
-                   "  ESER = :eser AND", "  CAP = :cap AND", "  ART = :art AND",
-                   "  UEB = :intervento"}),
-            {{"tipo", "S"}, {"eser", "2024"}, {"cap", 1310}, {"art", 1}, {"intervento", "1010203"}},
+        row("chapter recalculation, fund-covered part", Manutenzione::sqlRicalcolo(),
+            toMap(Manutenzione::parametriRicalcolo("S", "2024", 1310, 1, 1010203, "S")),
+            {"idcapitolo", "ueb118", "iddespfin", "des", "flcopfplur"},
+            {{"102", "0102103", "U1030205004", "ENERGIA ELETTRICA", "S"}});
+        row("chapter recalculation, another year", Manutenzione::sqlRicalcolo(),
+            toMap(Manutenzione::parametriRicalcolo("S", "2023", 1310, 1, 1010203, "N")),
+            {"idcapitolo", "ueb118", "iddespfin", "des", "flcopfplur"},
+            {{"105", "0102103", "U1030205004", "ENERGIA ELETTRICA", "N"}});
+        row("matching chapters", lines(Manutenzione::sqlCapitoli()),
+            {{"tipo", "S"}, {"eser", "2024"}, {"cap", 1310}, {"art", 1}, {"intervento", 1010203}},
             {"idcapitolo", "app", "cap", "art", "ueb", "codcdr", "stanzini"},
             {{"101", "S", "1310", "1", "1010203", "1", "10000"},
              {"102", "S", "1310", "1", "1010203", "1", "3000"}},
             false);
 
         // The authority's options, read at start.
-        row("authority options", "SELECT * FROM CFOPZIONI", {}, {"desopzione", "opzione"},
+        row("authority options", lines(TdTabelle::sqlEnte()), {}, {"desopzione", "opzione"},
             {{"NOMENTE", "Comune di Prova"}, {"TIPENTE", "Comune"}}, false);
     }
 
@@ -470,27 +487,50 @@ private slots:
         QCOMPARE(got, rows);
     }
 
-    // A value left empty in a statement's text (no year on a line with a number, a chapter
-    // without its numbers) is refused by the server, and the session stays usable.
-    void statementWithAMissingValueIsRefused_data()
+    // A value the server cannot read in the place the line check puts it (a text that is not a
+    // number for the old budget code, which is a number) is refused, and the session stays
+    // usable: the check never sends such a code. A value missing from the line matches nothing.
+    void valuesTheServerCannotUse_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::newRow("commitment without year")
-            << commitmentCheck("", "5", "1310", "1", "ueb118", "0102103");
-        QTest::newRow("budget code missing") << budgetCodeCheck("S", "ueb118", "");
-        QTest::newRow("chapter recalculation without numbers")
-            << lines({"SELECT idcapitolo, ueb118, cfcapitolipeg.iddespfin, "
-                      "UPPER(cfdespianofin.des) AS Des, flcopfplur",
-                      "FROM cfcapitolipeg",
-                      "join cfdespianofin on cfcapitolipeg.iddespfin = cfdespianofin.iddespfin",
-                      "WHERE cfcapitolipeg.APP = 'S' and eser = 2024 and cap =  and ueb = "
-                      "1010203 and art = 1 and flcopfplur = 'N'"});
-        QTest::newRow("budget code that is not a number") << budgetCodeCheck("S", "ueb", "'ABC'");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<bool>("refused");
+        const ValidaDettaglio before2016(*m_corval, "2024", 2015);
+        const ValidaDettaglio from2016(*m_corval, "2024", 2024);
+        QTest::newRow("budget code that is not a number")
+            << before2016.sqlBilancio("U")
+            << toMap(before2016.parametri(riga("U", "ABC", "1310", "1"))) << true;
+        QTest::newRow("budget code missing")
+            << from2016.sqlBilancio("U") << toMap(from2016.parametri(riga("U", "", "1310", "1")))
+            << false;
+        QTest::newRow("chapter recalculation without a budget code")
+            << Manutenzione::sqlRicalcolo()
+            << QVariantMap{{"tipo", "S"}, {"eser", "2024"},
+                           {"cap", 1310}, {"intervento", QVariant()},
+                           {"art", 1},    {"flcop", "N"}}
+            << false;
+        QTest::newRow("matching chapters of a budget code that is not a number")
+            << lines(Manutenzione::sqlCapitoli())
+            << QVariantMap{{"tipo", "S"},
+                           {"eser", "2024"},
+                           {"cap", 1310},
+                           {"art", 1},
+                           {"intervento", QVariant()}}
+            << false;
     }
-    void statementWithAMissingValueIsRefused()
+    void valuesTheServerCannotUse()
     {
         QFETCH(QString, sql);
-        QVERIFY_THROWS_EXCEPTION(EOraError, m_corval->execute(sql));
+        QFETCH(QVariantMap, params);
+        QFETCH(bool, refused);
+        if (refused) {
+            QVERIFY_THROWS_EXCEPTION(EOraError, m_corval->execute(sql, toParams(params)));
+        } else {
+            QSqlQuery q;
+            QString error;
+            QVERIFY2(tryExecute(*m_corval, sql, toParams(params), q, error), qPrintable(error));
+            QCOMPARE(readRows(q), Rows());
+        }
         QCOMPARE(m_corval->scalar("SELECT count(*) FROM cfcapitolipeg").toInt(), 5);
     }
 
@@ -502,9 +542,7 @@ private slots:
                                     "('Archivio', 'CORVAL000099', 'CORVAL000099', 'S'), "
                                     "('Personale', 'PELMAR', 'PELMAR', 'P')");
         auto voxa = openAs("VOXA");
-        QSqlQuery q =
-            voxa->execute(lines({"SELECT *", "FROM CFCONNESSIONI", "WHERE CODAPPLICATIVO = 'S'",
-                                 "ORDER BY DESCONNESSIONE"}));
+        QSqlQuery q = voxa->execute(lines(ParamModel::sqlConnessioni()));
         QCOMPARE(columnNames(q),
                  QStringList({"desconnessione", "username", "pwd", "codapplicativo"}));
         const Rows expected{{"Archivio", "CORVAL000099", "CORVAL000099", "S"},

@@ -4,6 +4,7 @@
 #include "db/DataSource.h"
 #include "db/Dialogs.h"
 #include "db/Errors.h"
+#include "editor/DescrizioneCapitolo.h"
 #include "editor/DuplicaDettaglio.h"
 #include "editor/Lookups.h"
 #include "editor/RegoleCampi.h"
@@ -872,11 +873,7 @@ void TfGestione::suggerimentoCapitolo()
         // Read once per chapter while the window is shown; a failure is reported once.
         it = m_descrizioniCapitoli.insert(key, QString());
         const QVariant d = m_model.dm.acCorval.scalar(
-            QStringLiteral("SELECT DISTINCT\ndesanagrcap\nFROM\ncfanagraficacapitoli\nWHERE\n"
-                           "app = :app AND\ncap = :cap AND\nart = :art"),
-            {{QStringLiteral("app"), app},
-             {QStringLiteral("cap"), cap},
-             {QStringLiteral("art"), art}});
+            DescrizioneCapitolo::sql(), DescrizioneCapitolo::parametri(tipoGruppo(), cap, art));
         it.value() = d.toString();
     }
     DBEditRev3->setToolTip(it.value());
