@@ -1,6 +1,7 @@
 // The personnel statements run unchanged as the personnel user: the eleven refresh queries of
 // the group update (after their placeholders are replaced) and the two personnel look-ups with
-// their rebuilt lines, on a fresh database with a small payroll.
+// their rebuilt lines, on a fresh database with a small payroll
+// (tests/fixtures/accounting/personnel.sql).
 
 #include "SchemaTestSupport.h"
 #include "editor/LookupEntry.h"
@@ -14,41 +15,6 @@ using namespace PelmarStatements;
 
 namespace
 {
-
-// Payroll of 2024: run 10 with three payslips, run 20 with one, and run 10 of 2023.
-//   employee 501 (relationship 1): pay 2000 + bonus 100 + refund 18026 20, assignment 250,
-//            contributions CPDEL E 476 / D 176 and TFS E 72, taxes N 380 and R 20
-//   employee 502 (relationship 2, moved from cost centre 1 to 2): pay 2200 + refund 15005 150,
-//            union dues 15.50, CPDEL E 523.60 / D 193.60, income tax refunded (N -50)
-//   employee 503 (relationship 3): pay 1800 less a bonus recovery of 40, CPDEL E 428.40 /
-//            D 158.40, N 300
-const char* const kPayroll = R"SQL(
-SET search_path = pelmar, pg_catalog;
-INSERT INTO gppersona (idrpersona, cognome, nome) VALUES (1, 'ROSSI', 'ANNA'), (2, 'VERDI', 'LUCA'), (3, 'NERI', 'SARA');
-INSERT INTO gpraplav (idrrlav, idrpersona, codmatricola, dtainizio) VALUES
-  (1, 1, 501, '2001-01-01'), (2, 2, 502, '2005-01-01'), (3, 3, 503, '2010-01-01');
-INSERT INTO gplcdc VALUES (1, 'SEGRETERIA'), (2, 'RAGIONERIA');
-INSERT INTO gpcontrib VALUES (1, 'CPDEL'), (2, 'TFS');
-INSERT INTO gpcontabpers (idrrlav, qtaprogcontab, idrcdc) VALUES (1, 1, 1), (2, 1, 1), (2, 2, 2), (3, 1, 2);
-INSERT INTO gpelab (idrelab, codannoelab, codprogelab) VALUES (1, 2024, 10), (2, 2024, 20), (3, 2023, 10);
-INSERT INTO gpvoce VALUES (1000, 'STIPENDIO', 'C'), (15005, 'RIMBORSO IRPEF 730', 'C'),
-  (18026, 'RIMBORSO ADDIZIONALE COMUNALE 730', 'C'), (18550, 'BONUS', 'C'),
-  (20001, 'CESSIONE DEL QUINTO', 'T'), (20010, 'QUOTA SINDACALE', 'T');
-INSERT INTO gpcedolino (idrelab, idrrlav, impcompetenze, imptrattenute, imptrsoc, imptrfisc) VALUES
-  (1, 1, 2120, 250, 176, 400), (1, 2, 2350, 15.50, 193.60, -50), (1, 3, 1760, 0, 158.40, 300),
-  (2, 1, 2100, 0, 176, 380), (3, 1, 1900, 0, 160, 350);
-INSERT INTO gpvoxced VALUES
-  (1, 1, 18550, 100), (1, 1, 18026, 20), (1, 1, 20001, 250), (1, 2, 15005, 150), (1, 2, 20010, 15.50),
-  (1, 3, 18550, -40), (2, 1, 18550, 100), (3, 1, 18550, 77), (3, 1, 20001, 250);
-INSERT INTO gpsocced (idrelab, idrrlav, idrcontrib, codtiposociale, imptrattenuta) VALUES
-  (1, 1, 1, 'E', 476), (1, 1, 2, 'E', 72), (1, 1, 1, 'D', 176),
-  (1, 2, 1, 'E', 523.60), (1, 2, 1, 'D', 193.60),
-  (1, 3, 1, 'E', 428.40), (1, 3, 1, 'D', 158.40),
-  (2, 1, 1, 'E', 476), (2, 1, 1, 'D', 176), (3, 1, 1, 'E', 999), (3, 1, 2, 'D', 55);
-INSERT INTO gpfisced (idrelab, idrrlav, codtipotass, impimpostanetta) VALUES
-  (1, 1, 'N', 380), (1, 1, 'R', 20), (1, 2, 'N', -50), (1, 3, 'N', 300), (2, 1, 'N', 380),
-  (3, 1, 'N', -999);
-)SQL";
 
 // The two personnel look-ups as the program sends them: their lines rebuilt on showing (by the
 // dialog's tag) and from the search text, with the parameters they bind.
@@ -86,7 +52,7 @@ private slots:
     void initTestCase()
     {
         const QString db = TestServer::freshDatabase();
-        TestServer::superExec(db, kPayroll);
+        TestServer::superExec(db, Workspace::fixtureSql(QStringLiteral("personnel")));
         m_pelmar = openAs("PELMAR");
     }
 
