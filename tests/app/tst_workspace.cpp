@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "TestServer.h"
 #include "Workspace.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
@@ -49,6 +50,21 @@ private slots:
         QCOMPARE(w.localValue("SELECT count(*) FROM Dettagli"), QString("2"));
         w.openYear("2024", true);
         QCOMPARE(w.localValue("SELECT count(*) FROM Dettagli"), QString("0"));
+    }
+
+    // The data module opens on the server text given (a relay, another name of the server), on
+    // the test server itself without one.
+    void connectsToTheServerGiven()
+    {
+        Workspace w(Workspace::YearTemplate::None);
+        w.useServer();
+        const QString other = QStringLiteral("localhost:%1").arg(TestServer::port());
+        w.connect(QStringLiteral("CORVAL000000"), other);
+        QCOMPARE(w.dm().acCorval.server(), other);
+        QVERIFY(w.dm().acCorval.connected());
+        w.connect();
+        QCOMPARE(w.dm().acCorval.server(), TestServer::serverText());
+        QVERIFY(w.dm().acCorval.connected());
     }
 
     void putsBackWhatItChanged()
