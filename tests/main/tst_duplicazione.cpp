@@ -8,12 +8,13 @@
 #include <QCryptographicHash>
 #include <QtTest>
 
-using ManutenzioneFixture::Environment;
+using ManutenzioneFixture::line;
+using ManutenzioneFixture::lineValues;
 
 class TestDuplicazione : public QObject
 {
     Q_OBJECT
-    Environment m_env;
+    std::unique_ptr<Workspace> m_ws;
     std::unique_ptr<Manutenzione> m_tools;
     std::unique_ptr<Duplicazione> m_dup;
     QList<int> m_shown;
@@ -22,8 +23,8 @@ class TestDuplicazione : public QObject
 
     void build()
     {
-        m_tools = std::make_unique<Manutenzione>(*m_env.main);
-        m_dup = std::make_unique<Duplicazione>(*m_env.main, *m_tools);
+        m_tools = std::make_unique<Manutenzione>(m_ws->main());
+        m_dup = std::make_unique<Duplicazione>(m_ws->main(), *m_tools);
         m_dup->mostraAnno = [this](int y) { m_shown << y; };
         m_dup->abilitaComandi = [this] { ++m_commands; };
         m_dup->attesa = [this](bool on) { m_waits << on; };
@@ -35,27 +36,27 @@ class TestDuplicazione : public QObject
             return {};
         return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
     }
-    int count(const QString& sql) { return m_env.local(sql).toInt(); }
+    int count(const QString& sql) { return m_ws->localValue(sql).toInt(); }
     // Every value of a group's lines but the group, in order (lines compared across groups).
     QString linesOf(int id)
     {
         QStringList cols;
-        for (const auto& c : m_env.dm->acAccess.columns("Dettagli"))
+        for (const auto& c : m_ws->dm().acAccess.columns("Dettagli"))
             if (c.first != "IdGruppo")
                 cols << "ifnull(" + c.first + ", '-')";
-        return m_env.local("SELECT group_concat(r, ';') FROM (SELECT " + cols.join(" || '|' || ") +
-                           " AS r FROM Dettagli WHERE IdGruppo = " + QString::number(id) +
-                           " ORDER BY Progr)");
+        return m_ws->localValue(
+            "SELECT group_concat(r, ';') FROM (SELECT " + cols.join(" || '|' || ") +
+            " AS r FROM Dettagli WHERE IdGruppo = " + QString::number(id) + " ORDER BY Progr)");
     }
     // A 2017 year file open and confirmed: group 3 "Stipendi" with three lines (one without a
     // chapter, one with a zero chapter), group 8 "Fitti" (revenue, one line).
     void year2017()
     {
-        m_env.openYear("2017");
+        m_ws = ManutenzioneFixture::workspace("2017");
         build();
-        m_env.group(3, "Stipendi", "U", "Mensilità");
-        m_env.group(8, "Fitti", "E");
-        m_env.line(3, 1,
+        m_ws->group(3, "Stipendi", "U", "Mensilità");
+        m_ws->group(8, "Fitti", "E");
+        m_ws->line(3, 1,
                    {{"Cap", 100},
                     {"Art", 1},
                     {"Intervento", "1010203"},
@@ -66,14 +67,13 @@ class TestDuplicazione : public QObject
                     {"Importo", 1500000},
                     {"ManRev", 44},
                     {"FlCop", "N"}});
-        m_env.line(3, 2, 101, 1, "1010203", QVariant(), "BIANCHI");
-        m_env.line(3, 4, 101, 1, "1010203", 0, "VERDI");
-        m_env.line(8, 1, 100, 1, "1010203", 77, "NERI");
-        m_env.main->qGruppi.requery();
+        line(*m_ws, 3, 2, 101, 1, "1010203", QVariant(), "BIANCHI");
+        line(*m_ws, 3, 4, 101, 1, "1010203", 0, "VERDI");
+        line(*m_ws, 8, 1, 100, 1, "1010203", 77, "NERI");
+        m_ws->main().qGruppi.requery();
     }
 
 private slots:
-    void initTestCase() { m_env.setUpFolder(); }
     void init()
     {
         m_shown.clear();
@@ -84,9 +84,8 @@ private slots:
     {
         m_dup.reset();
         m_tools.reset();
-        m_env.tearDown();
+        m_ws.reset();
     }
-    void cleanupTestCase() { m_env.tearDownFolder(); }
 
     // ---------------------------------------------------------------- group duplication
 
@@ -108,9 +107,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, offered);
         year2017();
-        m_env.group(9, "Vuoto", "U");
-        m_env.main->qGruppi.requery();
-        QVERIFY(m_env.main->qGruppi.locate("Id", source));
+        m_ws->group(9, "Vuoto", "U");
+        m_ws->main().qGruppi.requery();
+        QVERIFY(m_ws->main().qGruppi.locate("Id", source));
         const QString before = linesOf(source);
         ScriptedDialogs d;
         d.expectInput(Equals("Nuovo Gruppo"), typed.isEmpty() ? offered : typed);
@@ -119,25 +118,26 @@ private slots:
         QCOMPARE(d.shown().first().text, QString("Nome del Gruppo"));
         QCOMPARE(d.shown().first().value, offered);
         const QString name = typed.isEmpty() ? offered : typed;
-        QCOMPARE(m_env.local("SELECT Id || '|' || Nome || '|' || Tipo || '|' || "
+        QCOMPARE(
+            m_ws->localValue("SELECT Id || '|' || Nome || '|' || Tipo || '|' || "
                              "ifnull(Descrizione, '-') || '|' || ifnull(Data, '-') || '|' || "
                              "ifnull(PelCod, '-') || '|' || Multiplo FROM Gruppi WHERE Id = 10"),
-                 "10|" + name + "|" +
-                     m_env.local("SELECT Tipo || '|' || ifnull(Descrizione, "
+            "10|" + name + "|" +
+                m_ws->localValue("SELECT Tipo || '|' || ifnull(Descrizione, "
                                  "'-') FROM Gruppi WHERE Id = " +
                                  QString::number(source)) +
-                     "|-|-|0");
+                "|-|-|0");
         QCOMPARE(linesOf(10), before);
         QCOMPARE(linesOf(source), before);
         // The lists are read again, on the same group.
-        QCOMPARE(m_env.main->qGruppi.recordCount(), 4);
-        QCOMPARE(m_env.main->qGruppi.fieldByName("Id").asInteger(), qint64(source));
+        QCOMPARE(m_ws->main().qGruppi.recordCount(), 4);
+        QCOMPARE(m_ws->main().qGruppi.fieldByName("Id").asInteger(), qint64(source));
     }
 
     void duplicationRefusedCancelledOrWithoutGroup()
     {
         year2017();
-        QVERIFY(m_env.main->qGruppi.locate("Id", 3));
+        QVERIFY(m_ws->main().qGruppi.locate("Id", 3));
         ScriptedDialogs d;
         d.expectInputCancel(Equals("Nuovo Gruppo"));
         m_dup->DuplicaGruppo1Click();
@@ -151,9 +151,9 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM Dettagli"), 4);
 
         // No group: nothing is asked.
-        m_env.dm->acAccess.execute("DELETE FROM Dettagli");
-        m_env.dm->acAccess.execute("DELETE FROM Gruppi");
-        m_env.main->qGruppi.requery();
+        m_ws->dm().acAccess.execute("DELETE FROM Dettagli");
+        m_ws->dm().acAccess.execute("DELETE FROM Gruppi");
+        m_ws->main().qGruppi.requery();
         m_dup->DuplicaGruppo1Click();
         VERIFY_DIALOGS(d);
         QCOMPARE(count("SELECT COUNT(*) FROM Gruppi"), 0);
@@ -188,31 +188,32 @@ private slots:
         QCOMPARE(m_shown, QList<int>{2018});
         QCOMPARE(m_commands, 1);
         QCOMPARE(m_waits, QList<bool>({true, false}));
-        QCOMPARE(m_env.main->annoAperto(), QString("2018"));
-        QCOMPARE(m_env.main->Anno, QString("2017"));
-        QVERIFY(m_env.main->title().endsWith("Anno di elaborazione: 2018."));
+        QCOMPARE(m_ws->main().annoAperto(), QString("2018"));
+        QCOMPARE(m_ws->main().Anno, QString("2017"));
+        QVERIFY(m_ws->main().title().endsWith("Anno di elaborazione: 2018."));
         QCOMPARE(hash("db2017.mdb"), source);
-        QCOMPARE(m_env.local("SELECT group_concat(IdGruppo || '/' || Progr || ':' || IdCap || ':' "
+        QCOMPARE(
+            m_ws->localValue("SELECT group_concat(IdGruppo || '/' || Progr || ':' || IdCap || ':' "
                              "|| AnnoImp, ' ') FROM (SELECT * FROM Dettagli ORDER BY IdGruppo, "
                              "Progr)"),
-                 QString("3/1:501:2018 8/1:502:2018"));
+            QString("3/1:501:2018 8/1:502:2018"));
         QCOMPARE(TextFile::readLines("riepilogo_correzioni.txt"),
                  QStringList({"Gruppo: Stipendi (S)", "ROSSI, 503 -> 501", "Gruppo: Fitti (E)",
                               "NERI, 77 -> 502"}));
         // The lists show the new year's lines.
-        QCOMPARE(m_env.main->qGruppi.recordCount(), 2);
-        QVERIFY(m_env.main->qGruppi.locate("Id", 3));
-        QCOMPARE(m_env.main->qDettagli.recordCount(), 1);
+        QCOMPARE(m_ws->main().qGruppi.recordCount(), 2);
+        QVERIFY(m_ws->main().qGruppi.locate("Id", 3));
+        QCOMPARE(m_ws->main().qDettagli.recordCount(), 1);
 
         // The year opened by the roll-over is not the confirmed one: Elabora and Importa refuse.
         d.expectMessage(Equals("È aperto il file db2018.mdb dell'anno 2018, ma l'anno "
                                "confermato è il 2017.\rConfermare l'anno 2018 con \"Conferma...\" "
                                "prima di continuare."),
                         MsgType::Warning, DialogResult::OK);
-        QVERIFY_THROWS_EXCEPTION(EAbort, m_env.main->richiediAnnoConfermato());
+        QVERIFY_THROWS_EXCEPTION(EAbort, m_ws->main().richiediAnnoConfermato());
         VERIFY_DIALOGS(d);
-        m_env.main->Anno = "2018";
-        m_env.main->richiediAnnoConfermato();
+        m_ws->main().Anno = "2018";
+        m_ws->main().richiediAnnoConfermato();
     }
 
     void declinedSpunMissingOrFailedRollOver()
@@ -232,7 +233,7 @@ private slots:
         d.expectMessage(Contains("esiste già"), DialogResult::No);
         QVERIFY(!m_dup->BitBtn6Click("2016"));
         VERIFY_DIALOGS(d);
-        QVERIFY(m_env.main->qGruppi.locate("Id", 3));
+        QVERIFY(m_ws->main().qGruppi.locate("Id", 3));
 
         // The copy cannot be made (db2018.mdb is a folder): a message, every file as it was,
         // 2017 open again on its group.
@@ -250,8 +251,8 @@ private slots:
         QVERIFY(QFileInfo("db2018.mdb").isDir());
         QCOMPARE(QDir().entryList({"db2018*"}, QDir::AllEntries | QDir::Hidden),
                  QStringList{"db2018.mdb"});
-        QCOMPARE(m_env.main->annoAperto(), QString("2017"));
-        QCOMPARE(m_env.main->qGruppi.fieldByName("Id").asInteger(), qint64(3));
+        QCOMPARE(m_ws->main().annoAperto(), QString("2017"));
+        QCOMPARE(m_ws->main().qGruppi.fieldByName("Id").asInteger(), qint64(3));
         QVERIFY(m_shown.isEmpty());
         QVERIFY(QDir().rmdir("db2018.mdb"));
 
@@ -265,7 +266,7 @@ private slots:
         QVERIFY(!m_dup->BitBtn6Click("2014"));
         VERIFY_DIALOGS(d);
         QCOMPARE(hash("db2015.mdb"), y2015);
-        QCOMPARE(m_env.main->annoAperto(), QString("2017"));
+        QCOMPARE(m_ws->main().annoAperto(), QString("2017"));
 
         // 2100 is the last year: refused before any question.
         d.expectMessage(Equals("Non è possibile generare l'anno 2101: l'anno di elaborazione "
@@ -279,9 +280,9 @@ private slots:
             .expectShowMessage(Equals("Ricalcolo terminato."));
         QVERIFY(m_dup->BitBtn6Click("2016"));
         VERIFY_DIALOGS(d);
-        QCOMPARE(m_env.main->annoAperto(), QString("2017"));
-        QCOMPARE(m_env.local("SELECT Nome FROM Gruppi"), QString("Del 2016"));
-        QCOMPARE(m_env.lineValues(1, 1, {"IdCap", "AnnoImp"}), QString("401|2017"));
+        QCOMPARE(m_ws->main().annoAperto(), QString("2017"));
+        QCOMPARE(m_ws->localValue("SELECT Nome FROM Gruppi"), QString("Del 2016"));
+        QCOMPARE(lineValues(*m_ws, 1, 1, {"IdCap", "AnnoImp"}), QString("401|2017"));
         QCOMPARE(m_waits.count(true), m_waits.count(false));
     }
 };

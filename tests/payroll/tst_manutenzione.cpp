@@ -6,25 +6,25 @@
 
 #include <QtTest>
 
-using ManutenzioneFixture::Environment;
+using ManutenzioneFixture::line;
+using ManutenzioneFixture::lineValues;
 
 class TestManutenzione : public QObject
 {
     Q_OBJECT
-    Environment m_env;
+    std::unique_ptr<Workspace> m_ws;
     std::unique_ptr<Manutenzione> m_tools;
     QStringList m_captions;
     QList<bool> m_waits;
 
     QStringList summary() { return TextFile::readLines(Manutenzione::fileRiepilogo()); }
-    QString idCap(int id, int progr) { return m_env.lineValues(id, progr, {"IdCap"}); }
+    QString idCap(int id, int progr) { return lineValues(*m_ws, id, progr, {"IdCap"}); }
 
 private slots:
-    void initTestCase() { m_env.setUpFolder(); }
     void init()
     {
-        m_env.openYear("2018");
-        m_tools = std::make_unique<Manutenzione>(*m_env.main);
+        m_ws = ManutenzioneFixture::workspace("2018");
+        m_tools = std::make_unique<Manutenzione>(m_ws->main());
         m_captions.clear();
         m_waits.clear();
         m_tools->didascalia = [this](const QString& c) { m_captions << c; };
@@ -33,9 +33,8 @@ private slots:
     void cleanup()
     {
         m_tools.reset();
-        m_env.tearDown();
+        m_ws.reset();
     }
-    void cleanupTestCase() { m_env.tearDownFolder(); }
 
     // Each row differs from the 2018 example (expense, 100/1, 1010203, fund flag empty) in one
     // value; chapters 502-507 differ from chapter 501 in one value each, and 503 is 501 of 2017.
@@ -76,14 +75,14 @@ private slots:
         QFETCH(QString, expected);
         // The year looked up is the open file's, not the confirmed one (2017 has chapter 503
         // with the numbers of 501).
-        m_env.main->Anno = "2017";
-        m_env.group(1, "Uno", tipo);
-        m_env.line(1, 1, cap, art, intervento, 1, "ROSSI", flCop);
+        m_ws->main().Anno = "2017";
+        m_ws->group(1, "Uno", tipo);
+        line(*m_ws, 1, 1, cap, art, intervento, 1, "ROSSI", flCop);
         ScriptedDialogs d;
         d.expectShowMessage(Equals("Ricalcolo terminato."));
         const auto esito = m_tools->RicalcolaIdCap();
         VERIFY_DIALOGS(d);
-        QCOMPARE(m_env.lineValues(1, 1, {"IdCap", "UEB118", "IDDESPFIN", "DESCRPFIN"}), expected);
+        QCOMPARE(lineValues(*m_ws, 1, 1, {"IdCap", "UEB118", "IDDESPFIN", "DESCRPFIN"}), expected);
         QCOMPARE(esito.corrette, 1);
         QCOMPARE(m_captions, QStringList({"...elaboro...", "Ricalcolo idcap"}));
         QCOMPARE(m_waits, QList<bool>({true, false}));
@@ -91,13 +90,13 @@ private slots:
 
     void summaryFileListsTheChangesGroupByGroup()
     {
-        m_env.group(5, "Cinque", "U");
-        m_env.group(6, "Sei", "U");
-        m_env.group(7, "Sette", "U");
-        m_env.line(5, 1, 100, 1, "1010203", 1, "ROSSI");
-        m_env.line(5, 2, 101, 1, "1010203", QVariant(), "BIANCHI");
+        m_ws->group(5, "Cinque", "U");
+        m_ws->group(6, "Sei", "U");
+        m_ws->group(7, "Sette", "U");
+        line(*m_ws, 5, 1, 100, 1, "1010203", 1, "ROSSI");
+        line(*m_ws, 5, 2, 101, 1, "1010203", QVariant(), "BIANCHI");
         // Identifiers already right: no entry, but the chapter's codes are written again.
-        m_env.line(6, 1,
+        m_ws->line(6, 1,
                    {{"Cap", 100},
                     {"Art", 1},
                     {"Intervento", "1010203"},
@@ -106,8 +105,8 @@ private slots:
                     {"UEB118", "VECCHIO"},
                     {"IDDESPFIN", "X"},
                     {"DESCRPFIN", "VECCHIA"}});
-        m_env.line(6, 2, 300, 1, "1010206", 520, "GIALLI");
-        m_env.line(7, 1, 100, 2, "1010203", 9, QString::fromUtf8("ŞTEFAN ÀNGELO"));
+        line(*m_ws, 6, 2, 300, 1, "1010206", 520, "GIALLI");
+        line(*m_ws, 7, 1, 100, 2, "1010203", 9, QString::fromUtf8("ŞTEFAN ÀNGELO"));
         ScriptedDialogs d;
         d.expectShowMessage(Equals("Ricalcolo terminato."));
         QCOMPARE(m_tools->RicalcolaIdCap().corrette, 3);
@@ -118,9 +117,9 @@ private slots:
         QFile raw(Manutenzione::fileRiepilogo());
         QVERIFY(raw.open(QIODevice::ReadOnly));
         QVERIFY(raw.readAll().endsWith("?TEFAN \xC0NGELO, 9 -> 506\r\n"));
-        QCOMPARE(m_env.lineValues(6, 1, {"IdCap", "UEB118", "IDDESPFIN", "DESCRPFIN"}),
+        QCOMPARE(lineValues(*m_ws, 6, 1, {"IdCap", "UEB118", "IDDESPFIN", "DESCRPFIN"}),
                  QString("501|0102103|U1030205004|ENERGIA ELETTRICA"));
-        QCOMPARE(m_env.lineValues(6, 2, {"DESCRPFIN"}), QString(99, 'A'));
+        QCOMPARE(lineValues(*m_ws, 6, 2, {"DESCRPFIN"}), QString(99, 'A'));
 
         // The next run starts the file afresh: nothing changes now.
         d.expectShowMessage(Equals("Ricalcolo terminato."));
@@ -131,16 +130,16 @@ private slots:
 
     void linesNotRealignedStayAreListedAndTheRunGoesOn()
     {
-        m_env.group(1, "Uno", "U");
-        m_env.group(2, "Altro tipo", "X");
-        m_env.group(3, "Tre", "U");
-        m_env.line(1, 1, 200, 1, "1010205", 9, "DOPPIO A");
-        m_env.line(1, 2, 200, 1, "1010205", 9, "DOPPIO B");
-        m_env.line(1, 3, 999, 1, "1010203", 8, "NESSUNO");
-        m_env.line(1, 4, QVariant(), 1, "1010203", 7, "SENZA CAPITOLO");
-        m_env.line(1, 5, 100, 1, "ABC", 6, "CODICE ERRATO");
-        m_env.line(2, 1, 100, 1, "1010203", 3, "TIPO X");
-        m_env.line(3, 1, 100, 1, "1010203", 1, "ROSSI");
+        m_ws->group(1, "Uno", "U");
+        m_ws->group(2, "Altro tipo", "X");
+        m_ws->group(3, "Tre", "U");
+        line(*m_ws, 1, 1, 200, 1, "1010205", 9, "DOPPIO A");
+        line(*m_ws, 1, 2, 200, 1, "1010205", 9, "DOPPIO B");
+        line(*m_ws, 1, 3, 999, 1, "1010203", 8, "NESSUNO");
+        line(*m_ws, 1, 4, QVariant(), 1, "1010203", 7, "SENZA CAPITOLO");
+        line(*m_ws, 1, 5, 100, 1, "ABC", 6, "CODICE ERRATO");
+        line(*m_ws, 2, 1, 100, 1, "1010203", 3, "TIPO X");
+        line(*m_ws, 3, 1, 100, 1, "1010203", 1, "ROSSI");
         ScriptedDialogs d;
         d.expectShowMessage(Equals("Presenza di capitoli doppi: S-200/1-1010205"))
             .expectShowMessage(Equals("Presenza di capitoli doppi: S-200/1-1010205"))
@@ -163,23 +162,23 @@ private slots:
                               "capitolo, articolo o codice di bilancio mancante o non numerico",
                               "Gruppo: Altro tipo () - riga 1 - TIPO X - capitolo -100/1-1010203: "
                               "il tipo del gruppo non è U né E"}));
-        QCOMPARE(m_env.local("SELECT group_concat(ifnull(IdCap, '-'), ',') FROM (SELECT IdCap "
-                             "FROM Dettagli ORDER BY IdGruppo, Progr)"),
+        QCOMPARE(m_ws->localValue("SELECT group_concat(ifnull(IdCap, '-'), ',') FROM (SELECT IdCap "
+                                  "FROM Dettagli ORDER BY IdGruppo, Progr)"),
                  QString("9,9,8,7,6,3,501"));
     }
 
     void aStopKeepsTheLinesBeforeItAndRestoresCaptionCursorAndFile()
     {
-        m_env.group(1, "Uno", "U");
-        m_env.line(1, 1, 100, 1, "1010203", 1, "ROSSI");
-        m_env.line(1, 2, 400, 1, "1010207", 2, "TROPPO GRANDE");
-        m_env.line(1, 3, 101, 1, "1010203", 3, "BIANCHI");
+        m_ws->group(1, "Uno", "U");
+        line(*m_ws, 1, 1, 100, 1, "1010203", 1, "ROSSI");
+        line(*m_ws, 1, 2, 400, 1, "1010207", 2, "TROPPO GRANDE");
+        line(*m_ws, 1, 3, 101, 1, "1010203", 3, "BIANCHI");
         ScriptedDialogs d;
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_tools->RicalcolaIdCap());
         VERIFY_DIALOGS(d);
         QCOMPARE(m_captions, QStringList({"...elaboro...", "Ricalcolo idcap"}));
         QCOMPARE(m_waits, QList<bool>({true, false}));
-        QVERIFY(!m_env.dm->acAccess.inTransaction());
+        QVERIFY(!m_ws->dm().acAccess.inTransaction());
         QCOMPARE(idCap(1, 1) + "," + idCap(1, 2) + "," + idCap(1, 3), QString("501,2,3"));
         QCOMPARE(summary(), QStringList({"Gruppo: Uno (S)", "ROSSI, 1 -> 501"}));
         // The file is closed: it can be replaced at once.
@@ -188,25 +187,25 @@ private slots:
 
     void controlListsAndAssociaOnOneSideOnly()
     {
-        m_env.group(1, "Uno", "U");
-        m_env.group(2, "Due", "U");
-        m_env.group(3, "Tre", "E");
+        m_ws->group(1, "Uno", "U");
+        m_ws->group(2, "Due", "U");
+        m_ws->group(3, "Tre", "E");
         for (int g : {1, 2, 3})
-            m_env.line(g, 1,
+            m_ws->line(g, 1,
                        {{"Cap", 100},
                         {"Art", 1},
                         {"Intervento", "1010203"},
                         {"IdCap", g},
                         {"CODCDR", 5},
                         {"FlCop", "N"}});
-        m_env.line(2, 2,
+        m_ws->line(2, 2,
                    {{"Cap", 101},
                     {"Art", 1},
                     {"Intervento", "1010203"},
                     {"IdCap", 2},
                     {"CODCDR", 5},
                     {"FlCop", "N"}});
-        m_env.line(1, 2, 999, 1, "1010203", 1);
+        line(*m_ws, 1, 2, 999, 1, "1010203", 1);
         ScriptedDialogs d;
         QVERIFY(!m_tools->associaAbilitato());
         m_tools->ControlloCapitoliDoppi();
@@ -237,10 +236,10 @@ private slots:
         d.expectShowMessage(Equals("ID Capitolo assegnato: 507"));
         m_tools->Associa();
         VERIFY_DIALOGS(d);
-        QCOMPARE(m_env.lineValues(1, 1, {"IdCap", "CODCDR"}), QString("507|-"));
-        QCOMPARE(m_env.lineValues(2, 1, {"IdCap", "CODCDR"}), QString("507|-"));
-        QCOMPARE(m_env.lineValues(3, 1, {"IdCap", "CODCDR"}), QString("3|5"));
-        QCOMPARE(m_env.lineValues(2, 2, {"IdCap", "CODCDR"}), QString("2|5"));
+        QCOMPARE(lineValues(*m_ws, 1, 1, {"IdCap", "CODCDR"}), QString("507|-"));
+        QCOMPARE(lineValues(*m_ws, 2, 1, {"IdCap", "CODCDR"}), QString("507|-"));
+        QCOMPARE(lineValues(*m_ws, 3, 1, {"IdCap", "CODCDR"}), QString("3|5"));
+        QCOMPARE(lineValues(*m_ws, 2, 2, {"IdCap", "CODCDR"}), QString("2|5"));
         QCOMPARE(up.fieldByName("IdCap").asString(), QString("1")); // not re-read
 
         // No chapter below: nothing to assign, and no box.
@@ -249,7 +248,7 @@ private slots:
         QVERIFY(!m_tools->associaAbilitato());
         m_tools->Associa();
         VERIFY_DIALOGS(d);
-        QCOMPARE(m_env.lineValues(1, 2, {"IdCap"}), QString("1"));
+        QCOMPARE(lineValues(*m_ws, 1, 2, {"IdCap"}), QString("1"));
 
         m_tools->chiudiListe();
         QVERIFY(!up.isActive() && !down.isActive());

@@ -1,6 +1,5 @@
 #include "../../payroll/ManutenzioneFixture.h"
 #include "ScriptedDialogs.h"
-#include "db/Clock.h"
 #include "main/Duplicazione.h"
 #include "main/gui/DuplicazioneGui.h"
 #include "main/gui/TfMain.h"
@@ -13,36 +12,27 @@
 #include <QPushButton>
 #include <QtTest>
 
-using ManutenzioneFixture::Environment;
+using ManutenzioneFixture::line;
 
 // The main window's copying commands as the program wires them, and the commands that refuse
 // to work on a year that is open but not confirmed.
 class TestDuplicazioneGui : public QObject
 {
     Q_OBJECT
-    Environment m_env;
+    std::unique_ptr<Workspace> m_ws;
 
 private slots:
-    void initTestCase()
-    {
-        m_env.setUpFolder();
-        Clock::setFixed(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
-    }
-    void cleanup() { m_env.tearDown(); }
-    void cleanupTestCase()
-    {
-        Clock::reset();
-        m_env.tearDownFolder();
-    }
+    void cleanup() { m_ws.reset(); }
 
     void duplicateGroupRollOverThenConfirmBeforeElaboraAndImporta()
     {
-        m_env.openYear("2017");
-        m_env.group(3, "Stipendi", "U");
-        m_env.line(3, 1, 100, 1, "1010203", 503, "ROSSI");
-        Manutenzione tools(*m_env.main);
-        Duplicazione dup(*m_env.main, tools);
-        TfMain win(*m_env.main);
+        m_ws = ManutenzioneFixture::workspace("2017");
+        m_ws->setClock(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
+        m_ws->group(3, "Stipendi", "U");
+        line(*m_ws, 3, 1, 100, 1, "1010203", 503, "ROSSI");
+        Manutenzione tools(m_ws->main());
+        Duplicazione dup(m_ws->main(), tools);
+        TfMain win(m_ws->main());
         collegaDuplicazioneGui(dup, win);
         int elabora = 0, importa = 0;
         win.elabora = [&] { ++elabora; };
@@ -56,7 +46,7 @@ private slots:
         d.expectInput(Equals("Nuovo Gruppo"), "COPIA DI Stipendi");
         win.PopupMenu1->actions().first()->trigger();
         VERIFY_DIALOGS(d);
-        QCOMPARE(m_env.local("SELECT group_concat(Id || ':' || Nome, ',') FROM Gruppi"),
+        QCOMPARE(m_ws->localValue("SELECT group_concat(Id || ':' || Nome, ',') FROM Gruppi"),
                  QString("3:Stipendi,4:COPIA DI Stipendi"));
 
         d.expectMessage(Equals("Si sta per generare l'anno 2018. Continuo?"), DialogResult::Yes)
@@ -68,7 +58,8 @@ private slots:
         QVERIFY(win.windowTitle().endsWith("Anno di elaborazione: 2018."));
         QVERIFY(win.BitBtn5->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(m_env.local("SELECT group_concat(IdCap, ',') FROM Dettagli"), QString("501,501"));
+        QCOMPARE(m_ws->localValue("SELECT group_concat(IdCap, ',') FROM Dettagli"),
+                 QString("501,501"));
 
         const QString refusal = "È aperto il file db2018.mdb dell'anno 2018, ma l'anno "
                                 "confermato è il 2017.\rConfermare l'anno 2018 con "
@@ -81,7 +72,7 @@ private slots:
         QCOMPARE(elabora + importa, 0);
 
         QTest::mouseClick(win.Button1, Qt::LeftButton);
-        QCOMPARE(m_env.main->Anno, QString("2018"));
+        QCOMPARE(m_ws->main().Anno, QString("2018"));
         QTest::mouseClick(win.BitBtn5, Qt::LeftButton);
         Application::guarded([&] { win.BitBtn7Click(); });
         VERIFY_DIALOGS(d);

@@ -9,35 +9,34 @@
 #include <QTimer>
 #include <QtTest>
 
-using ManutenzioneFixture::Environment;
+using ManutenzioneFixture::line;
+using ManutenzioneFixture::lineValues;
 
 class TestTfTools : public QObject
 {
     Q_OBJECT
-    Environment m_env;
+    std::unique_ptr<Workspace> m_ws;
     std::unique_ptr<Manutenzione> m_tools;
     std::unique_ptr<TfTools> m_win;
 
 private slots:
-    void initTestCase() { m_env.setUpFolder(); }
     void init()
     {
-        m_env.openYear("2018");
-        m_env.group(1, "Uno", "U");
-        m_env.group(2, "Due", "E");
-        m_env.line(1, 1, 100, 1, "1010203", 1, "ROSSI");
-        m_env.line(1, 2, 999, 1, "1010203", 2, "NESSUNO");
-        m_env.line(2, 1, 100, 1, "1010203", 3, "NERI");
-        m_tools = std::make_unique<Manutenzione>(*m_env.main);
+        m_ws = ManutenzioneFixture::workspace("2018");
+        m_ws->group(1, "Uno", "U");
+        m_ws->group(2, "Due", "E");
+        line(*m_ws, 1, 1, 100, 1, "1010203", 1, "ROSSI");
+        line(*m_ws, 1, 2, 999, 1, "1010203", 2, "NESSUNO");
+        line(*m_ws, 2, 1, 100, 1, "1010203", 3, "NERI");
+        m_tools = std::make_unique<Manutenzione>(m_ws->main());
         m_win = std::make_unique<TfTools>(*m_tools);
     }
     void cleanup()
     {
         m_win.reset();
         m_tools.reset();
-        m_env.tearDown();
+        m_ws.reset();
     }
-    void cleanupTestCase() { m_env.tearDownFolder(); }
 
     void controlsListsAndAssociaWhileShown()
     {
@@ -80,8 +79,8 @@ private slots:
         m_win->ShowModal();
         QVERIFY(checked);
         VERIFY_DIALOGS(d);
-        QCOMPARE(m_env.lineValues(1, 1, {"IdCap"}), QString("507"));
-        QCOMPARE(m_env.lineValues(2, 1, {"IdCap"}), QString("3"));
+        QCOMPARE(lineValues(*m_ws, 1, 1, {"IdCap"}), QString("507"));
+        QCOMPARE(lineValues(*m_ws, 2, 1, {"IdCap"}), QString("3"));
         QVERIFY(!m_tools->qLocali.isActive() && !m_tools->qCapitoli.isActive());
 
         // Shown again: the lists closed, "<- Associa" disabled.
@@ -120,7 +119,7 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
 
         // A stop: the error box, then the caption and the cursor as before.
-        m_env.line(1, 3, 400, 1, "1010207", 4, "TROPPO GRANDE");
+        line(*m_ws, 1, 3, 400, 1, "1010207", 4, "TROPPO GRANDE");
         d.expectMessage(Contains("Dettagli.IdCap"), MsgType::Error, DialogResult::OK);
         QTest::mouseClick(m_win->Button1, Qt::LeftButton);
         VERIFY_DIALOGS(d);
