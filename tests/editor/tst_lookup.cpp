@@ -3,8 +3,8 @@
 // prefix fields), search texts that must be taken literally and must never change the database,
 // the outputs copied on OK, OK on an empty list, the lists used while hidden, and paging.
 
-#include "LookupFixture.h"
-#include "TestServer.h"
+#include "../schema/SchemaTestSupport.h"
+#include "Workspace.h"
 #include "db/Errors.h"
 #include "db/Session.h"
 #include "editor/Lookup.h"
@@ -40,7 +40,7 @@ const char* const kTables =
 class TestLookup : public QObject
 {
     Q_OBJECT
-    QString m_db;
+    std::unique_ptr<Workspace> m_ws;
     std::unique_ptr<Session> m_corval;
     std::unique_ptr<Session> m_pel;
     int m_tables = 0;
@@ -55,22 +55,19 @@ class TestLookup : public QObject
     // What the database holds that a search must never change.
     QString footprint()
     {
-        return TestServer::superScalar(m_db, kTables).toString() + u'/' +
-               TestServer::superScalar(m_db, "SELECT count(*) FROM corval000000.cfanagrcreddeb")
-                   .toString() +
-               u'/' +
-               TestServer::superScalar(m_db, "SELECT count(*) FROM corval000000.cfcodgests")
-                   .toString();
+        return m_ws->serverValue(kTables) + u'/' +
+               m_ws->serverValue("SELECT count(*) FROM corval000000.cfanagrcreddeb") + u'/' +
+               m_ws->serverValue("SELECT count(*) FROM corval000000.cfcodgests");
     }
 
 private slots:
     void initTestCase()
     {
-        m_db = TestServer::freshDatabase();
-        TestServer::superExec(m_db, LookupFixture::sql());
+        m_ws = std::make_unique<Workspace>(Workspace::YearTemplate::None);
+        m_ws->useServer(QStringLiteral("tpl_empty"), {"statements", "lookups"});
         m_corval = openAs(QStringLiteral("CORVAL000000"));
         m_pel = openAs(QStringLiteral("PELMAR"));
-        m_tables = TestServer::superScalar(m_db, kTables).toInt();
+        m_tables = m_ws->serverValue(kTables).toInt();
     }
 
     // One row per search: the dialog and what it reads (input, tag, group type and UEB118,
@@ -248,7 +245,7 @@ private slots:
         QCOMPARE(got, values);
         l->closeList();
         QCOMPARE(footprint(), before);
-        QCOMPARE(TestServer::superScalar(m_db, kTables).toInt(), m_tables);
+        QCOMPARE(m_ws->serverValue(kTables).toInt(), m_tables);
     }
 
     // OK copies the current row's columns, as text, into the outputs; OK over an empty list
@@ -419,7 +416,7 @@ private slots:
     // tried on the demo server (runs last: it moves the sessions to a copy of the demo data).
     void demoDataFillsEveryList()
     {
-        TestServer::freshDatabase(QStringLiteral("tpl_demo"));
+        m_ws->useServer(QStringLiteral("tpl_demo"));
         m_corval = openAs(QStringLiteral("CORVAL000000"));
         m_pel = openAs(QStringLiteral("PELMAR"));
         const QString year = QString::number(QDate::currentDate().year());

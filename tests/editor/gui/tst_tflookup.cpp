@@ -3,9 +3,9 @@
 // arrows moving the grid); OK, double click, Esc and OK over an empty list; TfPeg's active
 // field, title sorting and show sequence.
 
-#include "../LookupFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
 #include "editor/Lookups.h"
 #include "editor/gui/TfLookup.h"
@@ -23,14 +23,6 @@
 
 namespace
 {
-void openSession(Session& s, const QString& user)
-{
-    s.setServer(TestServer::serverText());
-    s.setUserName(user);
-    s.setPassword(user);
-    s.open();
-}
-
 QPoint titleCentre(DBGrid* grid, int column)
 {
     QHeaderView* h = grid->horizontalHeader();
@@ -46,7 +38,7 @@ QPoint cellCentre(DBGrid* grid, int row)
 class TestTfLookup : public QObject
 {
     Q_OBJECT
-    TdTabelle m_dm;
+    std::unique_ptr<Workspace> m_ws;
     std::unique_ptr<Lookups> m_lookups;
     QWidget m_owner;
     ScriptedDialogs m_dialogs;
@@ -80,11 +72,10 @@ class TestTfLookup : public QObject
 private slots:
     void initTestCase()
     {
-        const QString db = TestServer::freshDatabase();
-        TestServer::superExec(db, LookupFixture::sql());
-        openSession(m_dm.acCorval, QStringLiteral("CORVAL000000"));
-        openSession(m_dm.acPel, QStringLiteral("PELMAR"));
-        m_lookups = std::make_unique<Lookups>(m_dm, nullptr);
+        m_ws = std::make_unique<Workspace>(Workspace::YearTemplate::None);
+        m_ws->useServer(QStringLiteral("tpl_empty"), {"statements", "lookups"});
+        QVERIFY(m_ws->connect().ApriPelmar(TestServer::serverText()));
+        m_lookups = std::make_unique<Lookups>(m_ws->dm(), nullptr);
         m_lookups->TfPianoF.tipoGruppo = [] { return QStringLiteral("U"); };
         m_lookups->TfPianoF.ueb118 = [] { return QStringLiteral("0102103"); };
         m_lookups->TfPeg.anno = [] { return QStringLiteral("2024"); };
