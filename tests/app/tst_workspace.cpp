@@ -67,6 +67,20 @@ private slots:
         QVERIFY(w.dm().acCorval.connected());
     }
 
+    // Without a server the year file alone: the data module has no accounting session.
+    void opensAYearWithoutTheServer()
+    {
+        Workspace w;
+        w.openYear("2025");
+        QVERIFY(!w.dm().CorvalConnesso);
+        QVERIFY(!w.dm().acCorval.connected());
+        w.group(1, "CESSIONI", "U");
+        w.line(1, 1, {{"Importo", "7,5"}});
+        w.select(1);
+        QCOMPARE(w.main().qDettagli.recordCount(), 1);
+        QCOMPARE(w.localValue("SELECT Importo FROM Dettagli"), QString("75000"));
+    }
+
     void putsBackWhatItChanged()
     {
         const QString cwd = QDir::currentPath();

@@ -123,7 +123,9 @@ TdTabelle& Workspace::connect(const QString& codIstat, const QString& server)
 void Workspace::openYear(const QString& year, bool fresh)
 {
     m_main.reset();
-    if (!m_dm)
+    if (!m_dm && m_database.isEmpty())
+        m_dm = std::make_unique<TdTabelle>();
+    else if (!m_dm)
         connect();
     const QString file = filePath("db" + year + ".mdb");
     if (fresh)

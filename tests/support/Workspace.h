@@ -69,7 +69,8 @@ public:
     TdTabelle& connect(const QString& codIstat = QStringLiteral("CORVAL000000"),
                        const QString& server = QString());
     // The main window's model on the year, as the program leaves it after choosing it: the year
-    // file is copied from dbVelbrano.mdb when missing (`fresh`: replaced by a copy).
+    // file is copied from dbVelbrano.mdb when missing (`fresh`: replaced by a copy). Without
+    // useServer() the data module has no accounting session (tests of the year file alone).
     void openYear(const QString& year, bool fresh = false);
     // Closes the main model and the data module (the year file stays).
     void closeYear();
