@@ -1,14 +1,12 @@
 #include "ScriptedDialogs.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "editor/DuplicaDettaglio.h"
 #include "main/MainModel.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // Copies of a line of group 1 (lines 1 and 3: line 2 was deleted) in a year file made from the
@@ -16,35 +14,24 @@
 class TestDuplicaDettaglio : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    std::unique_ptr<TdTabelle> m_dm;
-    std::unique_ptr<MainModel> m_model;
+    std::unique_ptr<Workspace> m_ws;
 
     QSqlRecord riga(int progr)
     {
-        QSqlQuery q = m_dm->acAccess.execute(
+        QSqlQuery q = m_ws->dm().acAccess.execute(
             "SELECT * FROM Dettagli WHERE IdGruppo = 1 AND Progr = :p", {{"p", progr}});
         return q.next() ? q.record() : QSqlRecord();
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-    }
     void init()
     {
-        QFile::remove("db2026.mdb");
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "db2026.mdb"));
-        m_dm = std::make_unique<TdTabelle>();
-        m_model = std::make_unique<MainModel>(*m_dm);
-        m_model->Anno = "2026";
-        m_model->ApriAnno("2026");
-        YearFiles::insertGroup(m_dm->acAccess, 1, "CESSIONI", "U");
-        YearFiles::insertGroup(m_dm->acAccess, 2, "ALTRO", "U");
-        m_dm->acAccess.execute(
+        m_ws = std::make_unique<Workspace>();
+        m_ws->openYear("2026");
+        LocalConnection& db = m_ws->dm().acAccess;
+        YearFiles::insertGroup(db, 1, "CESSIONI", "U");
+        YearFiles::insertGroup(db, 2, "ALTRO", "U");
+        db.execute(
             "INSERT INTO Dettagli VALUES (1, 1, '1010203', 109, 1310, 1, 7, 2025, 1234567, 8900, "
             "3, "
             "'RITENUTA D''ACCONTO', 40, 'ROSSI MARIO', 'LUCE UFFICI', 1312, 'ENERGIA', 2, 5, "
@@ -53,19 +40,13 @@ private slots:
             "'BEN', "
             "'BEN-Spese a carico del beneficiario', 'FPV', 'FPV-Fondo pluriennale vincolato', "
             "'LIBERI', 'LIBERI-Fondi liberi presso il tesoriere', 3)");
-        YearFiles::insertLines(m_dm->acAccess, 1, 2, 2);
-        m_dm->acAccess.execute("DELETE FROM Dettagli WHERE IdGruppo = 1 AND Progr = 2");
-        YearFiles::insertLines(m_dm->acAccess, 2, 1);
-        m_model->qGruppi.requery();
-        QVERIFY(m_model->qGruppi.locate("Id", 1));
-        QCOMPARE(m_model->qDettagli.recordCount(), 2);
+        YearFiles::insertLines(db, 1, 2, 2);
+        db.execute("DELETE FROM Dettagli WHERE IdGruppo = 1 AND Progr = 2");
+        YearFiles::insertLines(db, 2, 1);
+        m_ws->select(1);
+        QCOMPARE(m_ws->main().qDettagli.recordCount(), 2);
     }
-    void cleanup()
-    {
-        m_model.reset();
-        m_dm.reset();
-    }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+    void cleanup() { m_ws.reset(); }
 
     void copiesEveryColumnForTheNewCreditor_data()
     {
@@ -84,14 +65,14 @@ private slots:
         QFETCH(QString, nome);
         QFETCH(QString, salvato);
         ScriptedDialogs d;
-        QVERIFY(m_model->qDettagli.locate({"IdGruppo", "Progr"}, {1, 1}));
+        QVERIFY(m_ws->main().qDettagli.locate({"IdGruppo", "Progr"}, {1, 1}));
         const qint64 progr =
-            DuplicaDettaglio(m_dm->acAccess, m_model->qDettagli).esegui(1, 1, 77, nome);
+            DuplicaDettaglio(m_ws->dm().acAccess, m_ws->main().qDettagli).esegui(1, 1, 77, nome);
         VERIFY_DIALOGS(d);
         QCOMPARE(progr, qint64(4)); // after 3, though 2 is free
-        QCOMPARE(m_model->qDettagli.recordCount(), 3);
-        QCOMPARE(m_model->qDettagli.fieldByName("Progr").asInteger(), 4);
-        QCOMPARE(m_model->qDettagli.fieldByName("RagSoc").asString(), salvato);
+        QCOMPARE(m_ws->main().qDettagli.recordCount(), 3);
+        QCOMPARE(m_ws->main().qDettagli.fieldByName("Progr").asInteger(), 4);
+        QCOMPARE(m_ws->main().qDettagli.fieldByName("RagSoc").asString(), salvato);
         const QSqlRecord source = riga(1), copy = riga(4);
         QVERIFY(!copy.isEmpty());
         QCOMPARE(copy.value("IdGruppo").toInt(), 1);
@@ -109,24 +90,25 @@ private slots:
         }
         QCOMPARE(compared, source.count() - 4);
         // Nothing else changed.
-        QCOMPARE(m_dm->acAccess.scalar("SELECT COUNT(*) FROM Dettagli").toInt(), 4);
+        QCOMPARE(m_ws->dm().acAccess.scalar("SELECT COUNT(*) FROM Dettagli").toInt(), 4);
     }
 
     void aFailedInsertIsRolledBackAndTold()
     {
-        m_dm->acAccess.execute(
+        m_ws->dm().acAccess.execute(
             "CREATE TRIGGER rifiuta BEFORE INSERT ON Dettagli WHEN NEW.IdCredDeb = 66 "
             "BEGIN SELECT RAISE(ABORT, 'creditore bloccato'); END");
-        QVERIFY(m_model->qDettagli.locate({"IdGruppo", "Progr"}, {1, 3}));
+        QVERIFY(m_ws->main().qDettagli.locate({"IdGruppo", "Progr"}, {1, 3}));
         ScriptedDialogs d;
         d.expectShowMessage(Equals("Si è verificato un errore EDatabaseError: creditore bloccato"));
         const qint64 progr =
-            DuplicaDettaglio(m_dm->acAccess, m_model->qDettagli).esegui(1, 3, 66, "X");
+            DuplicaDettaglio(m_ws->dm().acAccess, m_ws->main().qDettagli).esegui(1, 3, 66, "X");
         VERIFY_DIALOGS(d);
         QCOMPARE(progr, qint64(0));
-        QCOMPARE(m_model->qDettagli.recordCount(), 2);
-        QCOMPARE(m_dm->acAccess.scalar("SELECT COUNT(*) FROM Dettagli WHERE IdGruppo = 1").toInt(),
-                 2);
+        QCOMPARE(m_ws->main().qDettagli.recordCount(), 2);
+        QCOMPARE(
+            m_ws->dm().acAccess.scalar("SELECT COUNT(*) FROM Dettagli WHERE IdGruppo = 1").toInt(),
+            2);
     }
 };
 
