@@ -1,14 +1,10 @@
 #include "ScriptedDialogs.h"
-#include "TestServer.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
 #include "db/Errors.h"
 #include "editor/ValidaDettaglio.h"
 #include "main/MainModel.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The line check against the demo authority's plan (previous, current and next year, chapter ids
@@ -17,41 +13,26 @@
 class TestValidaDettaglio : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
+    std::unique_ptr<Workspace> m_ws;
     int Y = 0;
-    std::unique_ptr<TdTabelle> m_dm;
-    std::unique_ptr<MainModel> m_model;
 
 private slots:
     void initTestCase()
     {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        const QString db = TestServer::freshDatabase("tpl_demo");
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer(QStringLiteral("tpl_demo"));
         Y = QDate::currentDate().year();
-        TestServer::superExec(
-            db,
+        m_ws->serverExec(
             QString("INSERT INTO corval000000.cfcapitolipeg SELECT idcapitolo + 1000, 2015, app, "
                     "cap, art, ueb, ueb118, codcdr, codgest, iddespfin, flcopfplur, stanzini, "
                     "varaum, vardim, impcassa, varaumcas, vardimcas FROM "
                     "corval000000.cfcapitolipeg WHERE eser = %1")
                 .arg(Y));
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "db2015.mdb"));
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->CodIstat = "CORVAL000000";
-        QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
-        m_model = std::make_unique<MainModel>(*m_dm);
-        m_model->ApriAnno("2015");
-        YearFiles::insertGroup(m_dm->acAccess, 1, "G", "U");
-        m_model->qGruppi.requery();
+        m_ws->openYear("2015");
+        m_ws->group(1, "G", "U");
+        m_ws->select(1);
     }
-    void cleanupTestCase()
-    {
-        m_model.reset();
-        m_dm.reset();
-        QDir::setCurrent(m_oldCwd);
-    }
+    void cleanupTestCase() { m_ws.reset(); }
 
     void checks_data()
     {
@@ -136,12 +117,12 @@ private slots:
                                                    : annoImp,
                                 flCop,
                                 tipo};
-        DataSet& q = m_model->qDettagli;
+        DataSet& q = m_ws->main().qDettagli;
         q.insert();
         ScriptedDialogs d;
         if (!messaggio.isEmpty())
             d.expectMessage(Equals(messaggio), MsgType::Error, DialogResult::OK);
-        ValidaDettaglio check(m_dm->acCorval, QString::number(anno), annoColonna);
+        ValidaDettaglio check(m_ws->dm().acCorval, QString::number(anno), annoColonna);
         bool passed = false;
         try {
             check.esegui(r, q);
@@ -166,7 +147,7 @@ private slots:
     void missingSiopeAsksFirst()
     {
         QFETCH(bool, si);
-        DataSet& q = m_model->qDettagli;
+        DataSet& q = m_ws->main().qDettagli;
         q.insert();
         ScriptedDialogs d;
         d.expectMessage(Equals("Manca il codice SIOPE, Salvo lo stesso?"), MsgType::Confirmation,
@@ -175,7 +156,7 @@ private slots:
         if (si)
             d.expectMessage(Equals("Non esiste il codice di bilancio 7777777."), MsgType::Error,
                             DialogResult::OK);
-        ValidaDettaglio check(m_dm->acCorval, QString::number(Y), Y);
+        ValidaDettaglio check(m_ws->dm().acCorval, QString::number(Y), Y);
         ValidaDettaglio::Riga r{"7777777",          "1310", "1", "", "", "", "", "",
                                 QString::number(Y), "",     "U"};
         QVERIFY_THROWS_EXCEPTION(EAbort, check.esegui(r, q));
@@ -186,7 +167,7 @@ private slots:
 
     void readsTheShownBudgetCodeByYear()
     {
-        DataSet& q = m_model->qDettagli;
+        DataSet& q = m_ws->main().qDettagli;
         q.insert();
         q.fieldByName("Intervento").setValue("1010203");
         q.fieldByName("UEB118").setValue("0102103");
