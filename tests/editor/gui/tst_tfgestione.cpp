@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
 #include "db/DataSource.h"
 #include "editor/Lookups.h"
@@ -14,14 +14,12 @@
 #include "ui/PanelButton.h"
 #include "ui/TDBEditRev.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -33,32 +31,23 @@ using Nav = DBNavigator::Button;
 class TestTfGestione : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    QString m_db;
-    int m_anno = 0; // the demo's current year
-    std::unique_ptr<TdTabelle> m_dm;
-    std::unique_ptr<MainModel> m_model;
+    std::unique_ptr<Workspace> m_ws;
+    std::unique_ptr<Workspace> m_offline; // a year opened while the server cannot be reached
+    int m_anno = 0;                       // the demo's current year
     std::unique_ptr<DataSource> m_dsG, m_dsD;
     std::unique_ptr<TfGestione> m_win;
 
     // Opens year file db<annoFile>.mdb with the working year `anno` and shows the editor.
     void apri(int annoFile, int anno, bool collegamento = false)
     {
-        const QString file = QString("db%1.mdb").arg(annoFile);
-        QFile::remove(file);
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), file));
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->CodIstat = "CORVAL000000";
-        QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
+        TdTabelle& dm = m_ws->connect();
         if (collegamento) {
-            QVERIFY(m_dm->ApriPelmar(TestServer::serverText()));
-            m_dm->Pelmar = true;
+            QVERIFY(dm.ApriPelmar(TestServer::serverText()));
+            dm.Pelmar = true;
         }
-        m_model = std::make_unique<MainModel>(*m_dm);
-        m_model->Anno = QString::number(anno);
-        m_model->ApriAnno(QString::number(annoFile));
-        LocalConnection& a = m_dm->acAccess;
+        m_ws->openYear(QString::number(annoFile), true);
+        m_ws->main().Anno = QString::number(anno);
+        LocalConnection& a = dm.acAccess;
         a.execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (:t, NULL)",
                   {{"t", collegamento ? 1 : 2}});
         a.execute("INSERT INTO Gruppi (Id, Nome, Tipo, PelCod, PelDesc) VALUES "
@@ -74,16 +63,16 @@ class TestTfGestione : public QObject
                   "(2, 2, '1010203', '0102103', 1320, 1, :a, 7000000, 1311, 'TELEFONIA', 2, "
                   "'TIM', NULL)",
                   {{"a", anno}});
-        m_dm->tParametri.requery();
-        m_model->qGruppi.requery();
-        m_dsG = std::make_unique<DataSource>("dsGruppi", &m_model->qGruppi);
-        m_dsD = std::make_unique<DataSource>("dsDettagli", &m_model->qDettagli);
-        m_win = std::make_unique<TfGestione>(*m_model, m_dsG.get(), m_dsD.get());
+        dm.tParametri.requery();
+        m_ws->main().qGruppi.requery();
+        m_dsG = std::make_unique<DataSource>("dsGruppi", &m_ws->main().qGruppi);
+        m_dsD = std::make_unique<DataSource>("dsDettagli", &m_ws->main().qDettagli);
+        m_win = std::make_unique<TfGestione>(m_ws->main(), m_dsG.get(), m_dsD.get());
         m_win->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
     }
-    void gruppo(int id) { QVERIFY(m_model->qGruppi.locate("Id", id)); }
-    DataSet& righe() { return m_model->qDettagli; }
+    void gruppo(int id) { QVERIFY(m_ws->main().qGruppi.locate("Id", id)); }
+    DataSet& righe() { return m_ws->main().qDettagli; }
     QString riga(const QString& col) { return righe().fieldByName(col).asString(); }
     bool visibile(QWidget* w) { return w->isVisibleTo(m_win.get()); }
     void modifica()
@@ -95,23 +84,21 @@ class TestTfGestione : public QObject
 private slots:
     void initTestCase()
     {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        m_db = TestServer::freshDatabase("tpl_demo");
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer(QStringLiteral("tpl_demo"));
         m_anno = QDate::currentDate().year();
         // A spending code holding "-" in its code: the list keeps codes by position.
-        TestServer::superExec(
-            m_db, "INSERT INTO corval000000.cfcodspese VALUES ('SP-2', 'Spese postali')");
+        m_ws->serverExec("INSERT INTO corval000000.cfcodspese VALUES ('SP-2', 'Spese postali')");
     }
     void cleanup()
     {
         m_win.reset();
         m_dsD.reset();
         m_dsG.reset();
-        m_model.reset();
-        m_dm.reset();
+        m_offline.reset();
+        m_ws->closeYear();
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+    void cleanupTestCase() { m_ws.reset(); }
 
     void layoutNamesAndHints()
     {
@@ -228,8 +215,8 @@ private slots:
         QFETCH(QString, multiplo);
         ScriptedDialogs d;
         apri(m_anno, m_anno, collegamento);
-        m_dm->acAccess.execute("UPDATE Gruppi SET PelCod = :c WHERE Id = 2", {{"c", pelCod}});
-        m_model->qGruppi.requery();
+        m_ws->dm().acAccess.execute("UPDATE Gruppi SET PelCod = :c WHERE Id = 2", {{"c", pelCod}});
+        m_ws->main().qGruppi.requery();
         gruppo(id);
         m_win->AggiornaCampi();
         QCOMPARE(visibile(m_win->DBEditRev19), righe.contains('R'));
@@ -259,7 +246,7 @@ private slots:
         QVERIFY(!m_win->DBComboBox5->items().contains("PGIRO-Partite di giro"));
         // Hidden, the editor asks the server nothing while the main window moves.
         m_win->hide();
-        m_dm->acCorval.close();
+        m_ws->dm().acCorval.close();
         gruppo(2);
         gruppo(1);
         VERIFY_DIALOGS(d);
@@ -271,7 +258,7 @@ private slots:
         apri(m_anno, m_anno);
         gruppo(2);
         modifica();
-        QCOMPARE(m_model->Click, 1);
+        QCOMPARE(m_ws->main().Click, 1);
         QTest::keyClicks(m_win->DBEditRev9, "cambiata");
         QCOMPARE(riga("Descrizione"), QString("CAMBIATA"));
         d.expectMessage(Equals("Vuoi salvare le modifiche prima di uscire?"), MsgType::Confirmation,
@@ -294,7 +281,8 @@ private slots:
         VERIFY_DIALOGS(d);
         QVERIFY(!m_win->isVisible());
         QVERIFY(!righe().isEditing());
-        QCOMPARE(m_dm->acAccess
+        QCOMPARE(m_ws->dm()
+                     .acAccess
                      .scalar("SELECT Descrizione FROM Dettagli WHERE IdGruppo = 2 AND Progr = 1")
                      .toString(),
                  QString());
@@ -308,7 +296,7 @@ private slots:
         gruppo(2);
         QVERIFY(!m_win->TabSheet2->isEnabled());
         m_win->DBNavigator2->btnClick(Nav::Insert);
-        QCOMPARE(m_model->Click, 1);
+        QCOMPARE(m_ws->main().Click, 1);
         QVERIFY(m_win->TabSheet2->isEnabled());
         QVERIFY(m_win->DBComboBox2->isEnabled());
         QCOMPARE(riga("AnnoImp"), QString::number(m_anno));
@@ -334,14 +322,15 @@ private slots:
         d.expectMessage(Equals("Elimino il record?"), DialogResult::OK);
         m_win->DBNavigator2->btnClick(Nav::Delete);
         QCOMPARE(righe().recordCount(), 1);
-        QCOMPARE(m_dm->acAccess.scalar("SELECT COUNT(*) FROM Dettagli WHERE IdGruppo = 2").toInt(),
-                 1);
+        QCOMPARE(
+            m_ws->dm().acAccess.scalar("SELECT COUNT(*) FROM Dettagli WHERE IdGruppo = 2").toInt(),
+            1);
         VERIFY_DIALOGS(d);
 
         // A click on a line panel marks the line as touched by the editor.
-        m_model->Click = 0;
+        m_ws->main().Click = 0;
         QTest::mouseClick(m_win->DBCtrlGrid1->panel(), Qt::LeftButton, {}, QPoint(900, 250));
-        QCOMPARE(m_model->Click, 1);
+        QCOMPARE(m_ws->main().Click, 1);
     }
 
     void fieldRulesWhileEditing()
@@ -451,11 +440,11 @@ private slots:
         gruppo(2);
         m_win->DBNavigator1->btnClick(Nav::Edit);
         m_win->DBComboBox1->choose(int(m_win->DBComboBox1->items().indexOf("6 - 730")));
-        QCOMPARE(m_model->qGruppi.fieldByName("PelCod").asInteger(), 6);
-        QCOMPARE(m_model->qGruppi.fieldByName("PelDesc").asString(), QString("6 - 730"));
+        QCOMPARE(m_ws->main().qGruppi.fieldByName("PelCod").asInteger(), 6);
+        QCOMPARE(m_ws->main().qGruppi.fieldByName("PelDesc").asString(), QString("6 - 730"));
         QTest::keyClick(m_win->DBComboBox1, Qt::Key_Backspace);
-        QVERIFY(m_model->qGruppi.fieldByName("PelCod").isNull());
-        QVERIFY(m_model->qGruppi.fieldByName("PelDesc").isNull());
+        QVERIFY(m_ws->main().qGruppi.fieldByName("PelCod").isNull());
+        QVERIFY(m_ws->main().qGruppi.fieldByName("PelDesc").isNull());
         QCOMPARE(m_win->DBComboBox1->currentIndex(), -1);
         VERIFY_DIALOGS(d);
     }
@@ -581,13 +570,13 @@ private slots:
         QTest::mouseClick(m_win->DBNavigator2->button(Nav::Post), Qt::LeftButton);
         VERIFY_DIALOGS(d);
         QVERIFY(righe().isEditing());
-        QCOMPARE(m_model->Click, 1);
+        QCOMPARE(m_ws->main().Click, 1);
         QTest::keyClicks(m_win->DBEditRev13, "3");
         QTest::mouseClick(m_win->DBNavigator2->button(Nav::Post), Qt::LeftButton);
         VERIFY_DIALOGS(d);
         QVERIFY(!righe().isEditing());
-        QCOMPARE(m_model->Click, 0);
-        QSqlQuery q = m_dm->acAccess.execute(
+        QCOMPARE(m_ws->main().Click, 0);
+        QSqlQuery q = m_ws->dm().acAccess.execute(
             "SELECT Progr, IdCap, Importo, AnnoImp FROM Dettagli WHERE IdGruppo = 2 AND Progr = 3");
         QVERIFY(q.next());
         QCOMPARE(q.value(1).toInt(), 109);
@@ -602,7 +591,7 @@ private slots:
         apri(m_anno, m_anno);
         gruppo(2);
         // With the accounting session closed any check would end in an error box.
-        m_dm->acCorval.close();
+        m_ws->dm().acCorval.close();
         auto click = [this](Nav b) {
             QTest::mouseClick(m_win->DBNavigator2->button(b), Qt::LeftButton);
         };
@@ -619,7 +608,7 @@ private slots:
         click(Nav::Post);
         VERIFY_DIALOGS(d);
         QVERIFY(righe().isEditing());
-        QCOMPARE(m_model->Click, 1);
+        QCOMPARE(m_ws->main().Click, 1);
     }
 
     void duplicatingALine()
@@ -652,8 +641,8 @@ private slots:
         m_win->DBNavigator2->btnClick(Nav::Insert);
         m_win->DuplicaGruppo1Click();
         m_win->DBNavigator2->btnClick(Nav::Cancel);
-        m_dm->acAccess.execute("INSERT INTO Gruppi (Id, Nome, Tipo) VALUES (3, 'VUOTO', 'E')");
-        m_model->qGruppi.requery();
+        m_ws->dm().acAccess.execute("INSERT INTO Gruppi (Id, Nome, Tipo) VALUES (3, 'VUOTO', 'E')");
+        m_ws->main().qGruppi.requery();
         gruppo(3);
         m_win->DuplicaGruppo1Click();
         QCOMPARE(tipi.size(), 3);
@@ -665,7 +654,7 @@ private slots:
         ScriptedDialogs d;
         apri(m_anno, m_anno);
         gruppo(2);
-        Lookups lookups(*m_dm, m_model.get());
+        Lookups lookups(m_ws->dm(), &m_ws->main());
         collegaRicerche(*m_win, lookups);
         // The dialogs' windows stand aside: each picks a row of its real list as a user would.
         auto sceglie = [](const char* colonna, QVariant valore, const char* altra = nullptr,
@@ -720,8 +709,8 @@ private slots:
                  QString("Spese per energia elettrica degli uffici comunali"));
         // Read once per chapter while the window is shown: a later change on the server shows
         // at the next showing.
-        TestServer::superExec(m_db, "UPDATE corval000000.cfanagraficacapitoli SET desanagrcap = "
-                                    "'NUOVA' WHERE app = 'S' AND cap = 1310 AND art = 1");
+        m_ws->serverExec("UPDATE corval000000.cfanagraficacapitoli SET desanagrcap = "
+                         "'NUOVA' WHERE app = 'S' AND cap = 1310 AND art = 1");
         righe().next();
         QTest::mouseMove(m_win->DBEditRev3, QPoint(6, 6));
         QCOMPARE(m_win->DBEditRev3->toolTip(), QString("Spese telefoniche degli uffici comunali"));
@@ -733,9 +722,9 @@ private slots:
         m_win->show();
         QTest::mouseMove(m_win->DBEditRev3, QPoint(6, 6));
         QCOMPARE(m_win->DBEditRev3->toolTip(), QString("NUOVA"));
-        TestServer::superExec(m_db, "UPDATE corval000000.cfanagraficacapitoli SET desanagrcap = "
-                                    "'Spese per energia elettrica degli uffici comunali' WHERE "
-                                    "app = 'S' AND cap = 1310 AND art = 1");
+        m_ws->serverExec("UPDATE corval000000.cfanagraficacapitoli SET desanagrcap = "
+                         "'Spese per energia elettrica degli uffici comunali' WHERE "
+                         "app = 'S' AND cap = 1310 AND art = 1");
         VERIFY_DIALOGS(d);
     }
 
@@ -744,9 +733,10 @@ private slots:
         ScriptedDialogs d;
         apri(m_anno, m_anno);
         gruppo(2);
-        m_dm->acAccess.execute("UPDATE Dettagli SET RagSoc = :r WHERE IdGruppo = 2 AND Progr = 1",
-                               {{"r", "SOCIETA' ITALIANA PER L'ENERGIA ELETTRICA E IL GAS NATURALE "
-                                      "DELLE PROVINCE SETTENTRIONALI S.P.A."}});
+        m_ws->dm().acAccess.execute(
+            "UPDATE Dettagli SET RagSoc = :r WHERE IdGruppo = 2 AND Progr = 1",
+            {{"r", "SOCIETA' ITALIANA PER L'ENERGIA ELETTRICA E IL GAS NATURALE "
+                   "DELLE PROVINCE SETTENTRIONALI S.P.A."}});
         righe().refresh();
         QVERIFY(righe().locate("Progr", 1));
         QTest::mouseMove(m_win->DBEditRev8, QPoint(5, 5));
@@ -764,7 +754,7 @@ private slots:
     {
         ScriptedDialogs d;
         apri(m_anno, m_anno);
-        Lookups lookups(*m_dm, m_model.get());
+        Lookups lookups(m_ws->dm(), &m_ws->main());
         collegaRicerche(*m_win, lookups);
         // The user's last search in the SIOPE dialog does not hide the chapter's code.
         lookups.TfSiope.setSearchText("TELEFONIA");
@@ -777,18 +767,15 @@ private slots:
 
     void listsFilledOnShowWhenTheServerCameBack()
     {
+        // A workspace of its own without a server session, on this test case's database.
+        m_offline = std::make_unique<Workspace>();
         ScriptedDialogs d;
         // The window is created while the accounting server is unreachable: no box at start.
-        const QString file = QString("db%1.mdb").arg(m_anno);
-        QFile::remove(file);
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), file));
-        m_dm = std::make_unique<TdTabelle>();
-        m_model = std::make_unique<MainModel>(*m_dm);
-        m_model->Anno = QString::number(m_anno);
-        m_model->ApriAnno(QString::number(m_anno));
-        m_dsG = std::make_unique<DataSource>("dsGruppi", &m_model->qGruppi);
-        m_dsD = std::make_unique<DataSource>("dsDettagli", &m_model->qDettagli);
-        m_win = std::make_unique<TfGestione>(*m_model, m_dsG.get(), m_dsD.get());
+        m_offline->openYear(QString::number(m_anno));
+        MainModel& model = m_offline->main();
+        m_dsG = std::make_unique<DataSource>("dsGruppi", &model.qGruppi);
+        m_dsD = std::make_unique<DataSource>("dsDettagli", &model.qDettagli);
+        m_win = std::make_unique<TfGestione>(model, m_dsG.get(), m_dsD.get());
         QVERIFY(m_win->DBComboBox4->items().isEmpty());
         VERIFY_DIALOGS(d);
         // Shown with the server still down: one clear message, empty lists.
@@ -798,8 +785,8 @@ private slots:
         QVERIFY(m_win->DBComboBox6->items().isEmpty());
         m_win->hide();
         // Reconnected: shown again, the lists are there.
-        m_dm->CodIstat = "CORVAL000000";
-        QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
+        m_offline->dm().CodIstat = "CORVAL000000";
+        QVERIFY(m_offline->dm().ApriCorval(TestServer::serverText()));
         m_win->show();
         QVERIFY(m_win->DBComboBox4->items().contains("ESE-Esente da spese"));
         QVERIFY(m_win->DBComboBox6->items().contains("LIBERI-Fondi liberi presso il tesoriere"));
