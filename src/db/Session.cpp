@@ -252,16 +252,25 @@ bool Session::reopenAfterFailure()
     const bool pending = m_changes;
     m_inTransaction = false;
     m_changes = false;
-    if (pending) {
-        m_lost = true;
-        throw EOraError(QStringLiteral("La connessione con la banca dati ") + which() +
-                        QStringLiteral(" sul server ") + m_server +
-                        QStringLiteral(" si è interrotta: le modifiche in corso non sono state "
-                                       "registrate. Il programma si ricollega al prossimo "
-                                       "comando."));
-    }
+    if (pending)
+        changesLost();
     reopen();
     return true;
+}
+
+void Session::changesLost()
+{
+    m_inTransaction = false;
+    m_changes = false;
+    m_savepoint = false;
+    m_queue.clear();
+    m_marks.clear();
+    m_queueChars = 0;
+    m_lost = true;
+    throw EOraError(QStringLiteral("La connessione con la banca dati ") + which() +
+                    QStringLiteral(" sul server ") + m_server +
+                    QStringLiteral(" si è interrotta: le modifiche in corso non sono state "
+                                   "registrate. Il programma si ricollega al prossimo comando."));
 }
 
 void Session::statementSent(const QString& text)
@@ -313,6 +322,10 @@ void Session::queue(const QString& sql, qint64 mark)
         m_refusedMark = -1;
         QString message;
         if (!run(sql, &message)) {
+            // A write that never reached the server is no refusal of the statement: what the
+            // transaction held is gone with the connection.
+            if (!answers())
+                changesLost();
             m_refusedMark = mark;
             statementFailed();
             raise(refusedMessage(message, sql));
@@ -347,13 +360,18 @@ void Session::flush()
     // read it: either way the transaction goes back to where the batch began, which a savepoint
     // marks (set once, then moved by every batch).
     if (!m_savepoint) {
-        if (!run(QStringLiteral("SAVEPOINT ") + kSavepoint, &message))
+        if (!run(QStringLiteral("SAVEPOINT ") + kSavepoint, &message)) {
+            if (!answers())
+                changesLost();
             raise(message);
+        }
         m_savepoint = true;
     }
     m_changes = true;
     if (run(batchText(batch), &message))
         return;
+    if (!answers())
+        changesLost();
     // The server says what went wrong but not where: the batch is halved until the statement
     // refused is alone, and named with its own message (a few round trips, on failure only).
     qsizetype lo = 0;

@@ -111,6 +111,10 @@ protected:
     void statementSent(const QString& text) override;
 
 private:
+    // The connection was lost with changes in the transaction: everything pending is dropped
+    // and the error says, in Italian, that the changes were not recorded (the next statement
+    // reconnects).
+    [[noreturn]] void changesLost();
     void begin();
     // True when the server still answers on this connection (an error of its own, such as a
     // transaction already failed, counts as an answer).

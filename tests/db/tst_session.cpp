@@ -4,6 +4,7 @@
 #include "db/Session.h"
 #include "db/SqlText.h"
 
+#include <QThread>
 #include <QtTest>
 
 class TestSession : public QObject
@@ -270,6 +271,61 @@ private slots:
         }
         s.commit();
         QCOMPARE(s.scalar("SELECT string_agg(t, ',') FROM nul_probe").toString(), QString("prima"));
+    }
+
+    // A write queued in the transaction and the connection lost before or while it is sent
+    // (batched, or alone): the error says in Italian that the changes were not recorded, with
+    // neither the driver's text nor a refused statement, nothing reaches the table, and the
+    // next statement works on a new connection.
+    void writesLostWithTheConnectionAreToldNotRecorded_data()
+    {
+        QTest::addColumn<bool>("batching");
+        QTest::addColumn<bool>("earlierWrite");
+        QTest::newRow("batch") << true << false;
+        QTest::newRow("batch after a write sent") << true << true;
+        QTest::newRow("alone, first write") << false << false;
+        QTest::newRow("alone, after a write") << false << true;
+    }
+    void writesLostWithTheConnectionAreToldNotRecorded()
+    {
+        QFETCH(bool, batching);
+        QFETCH(bool, earlierWrite);
+        Session s("acc");
+        openAccounting(s);
+        s.setBatching(batching);
+        const QString insert = "INSERT INTO cftipiatto (idtipoatto, destipoatto, flcdrobbl) "
+                               "VALUES (%1, 'PERSA', 'N')";
+        if (earlierWrite) {
+            s.queue(insert.arg(81));
+            s.flush();
+        }
+        const qint64 pid = s.scalar("SELECT pg_backend_pid()").toLongLong();
+        if (batching)
+            s.queue(insert.arg(82));
+        TestServer::superExec(m_db, QString("SELECT pg_terminate_backend(%1)").arg(pid));
+        while (TestServer::superScalar(
+                   m_db, QString("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid))
+                   .toInt() > 0)
+            QThread::msleep(20);
+        QString message;
+        try {
+            if (batching)
+                s.commit();
+            else
+                s.queue(insert.arg(82));
+        } catch (const EOraError& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.startsWith("La connessione con la banca dati dell'utente CORVAL000000 "
+                                    "sul server " +
+                                    TestServer::serverText() +
+                                    " si è interrotta: le modifiche in corso non sono state "
+                                    "registrate."),
+                 qPrintable(message));
+        QVERIFY2(!message.contains("Istruzione non eseguita"), qPrintable(message));
+        s.rollback();
+        QCOMPARE(s.scalar("SELECT count(*) FROM cftipiatto WHERE destipoatto = 'PERSA'").toInt(),
+                 0);
     }
 };
 
