@@ -4,8 +4,18 @@
 #include <QColor>
 #include <QString>
 #include <Qt>
+#include <utility>
 
 struct DBGridColumn {
+    DBGridColumn() = default;
+    // The column of `field` (the usual four settings; the rest are set by name afterwards).
+    DBGridColumn(QString field, QString title_ = QString(), int width_ = -1,
+                 Qt::Alignment alignment_ = {})
+        : fieldName(std::move(field)), title(std::move(title_)), width(width_),
+          alignment(alignment_)
+    {
+    }
+
     QString fieldName;
     QString title;                // empty: the field's name
     int width = -1;               // pixels; -1: the grid's default

@@ -32,23 +32,14 @@ TfFlCop::TfFlCop(QWidget* parent)
     DBGrid3 = new DBGrid(this);
     DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid3->setToolTip(QStringLiteral("Fare doppio click sul capitolo scelto"));
-    const auto colonna = [](const QString& campo, const QString& titolo, int larghezza,
-                            Qt::Alignment allineamento) {
-        DBGridColumn c;
-        c.fieldName = campo;
-        c.title = titolo;
-        c.width = larghezza;
-        c.alignment = allineamento;
-        return c;
-    };
     const auto centro = Qt::AlignHCenter;
-    const DBGridColumn cap = colonna(QStringLiteral("CAP"), QStringLiteral("CAP"), 60, centro);
-    const DBGridColumn art = colonna(QStringLiteral("ART"), QStringLiteral("ART"), 60, centro);
-    const DBGridColumn ueb = colonna(QStringLiteral("UEB"), QStringLiteral("UEB"), 60, centro);
-    const DBGridColumn fondo =
-        colonna(QStringLiteral("FLCOPFPLUR"), QStringLiteral("Coperto da fondo"), 92, centro);
-    DBGridColumn stanziato =
-        colonna(QStringLiteral("STANZINI"), QStringLiteral("Stanziato"), 82, Qt::AlignRight);
+    DBGridColumn cap{QStringLiteral("CAP"), QStringLiteral("CAP"), 60, centro};
+    DBGridColumn art{QStringLiteral("ART"), QStringLiteral("ART"), 60, centro};
+    DBGridColumn ueb{QStringLiteral("UEB"), QStringLiteral("UEB"), 60, centro};
+    DBGridColumn fondo{QStringLiteral("FLCOPFPLUR"), QStringLiteral("Coperto da fondo"), 92,
+                       centro};
+    DBGridColumn stanziato{QStringLiteral("STANZINI"), QStringLiteral("Stanziato"), 82,
+                           Qt::AlignRight};
     stanziato.titleAlignment = Qt::AlignRight;
     stanziato.displayFormat = QStringLiteral(",#.00");
     DBGrid3->setColumns({cap, art, ueb, fondo, stanziato});
