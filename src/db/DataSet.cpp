@@ -449,12 +449,17 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, bool
     requireActive();
     checkBrowseMode();
     QVector<int> cols;
-    for (const QString& f : fields)
+    QVariantList wanted;
+    for (const QString& f : fields) {
         cols << fieldByName(f).index();
-    for (int r = 0; r < m_rows.size(); ++r) {
+        wanted << values.value(wanted.size());
+    }
+    const auto& rows = std::as_const(m_rows);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVector<QVariant>& row = rows[r];
         bool match = true;
         for (int i = 0; i < cols.size() && match; ++i)
-            match = sameValue(m_rows[r][cols[i]], values.value(i), caseInsensitive);
+            match = sameValue(row[cols[i]], wanted[i], caseInsensitive);
         if (match) {
             m_cur = r;
             m_bof = m_eof = false;
