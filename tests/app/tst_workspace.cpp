@@ -81,6 +81,22 @@ private slots:
         QCOMPARE(w.localValue("SELECT Importo FROM Dettagli"), QString("75000"));
     }
 
+    // Started from a settings file as the program starts; the year opens on that data module.
+    void startsFromTheSettingsFile()
+    {
+        Workspace w;
+        w.useServer();
+        const QByteArray server = TestServer::serverText().toLatin1();
+        ScriptedDialogs d;
+        TdTabelle& dm = w.start(server + "\r\n" + server + "\r\nCORVAL000000\r\n");
+        VERIFY_DIALOGS(d);
+        QCOMPARE(dm.Host, TestServer::serverText());
+        QVERIFY(dm.CorvalConnesso && dm.Pelmar);
+        w.openYear("2017");
+        QCOMPARE(&w.dm(), &dm);
+        QCOMPARE(w.main().annoAperto(), QString("2017"));
+    }
+
     void putsBackWhatItChanged()
     {
         const QString cwd = QDir::currentPath();

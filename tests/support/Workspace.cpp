@@ -120,6 +120,18 @@ TdTabelle& Workspace::connect(const QString& codIstat, const QString& server)
     return *m_dm;
 }
 
+TdTabelle& Workspace::start(const QByteArray& settings)
+{
+    m_main.reset();
+    QFile ini(filePath("velbrano.ini"));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(settings) != settings.size())
+        fail("cannot write " + ini.fileName());
+    ini.close();
+    m_dm = std::make_unique<TdTabelle>();
+    m_dm->DataModuleCreate("velbrano");
+    return *m_dm;
+}
+
 void Workspace::openYear(const QString& year, bool fresh)
 {
     m_main.reset();

@@ -68,6 +68,10 @@ public:
     // Fails the test when the session does not open.
     TdTabelle& connect(const QString& codIstat = QStringLiteral("CORVAL000000"),
                        const QString& server = QString());
+    // The data module as the program starts it: `settings` written to velbrano.ini in the folder
+    // and read by TdTabelle::DataModuleCreate (sessions opened as the file says, a box for each
+    // one that does not open). openYear() then opens the year on it.
+    TdTabelle& start(const QByteArray& settings);
     // The main window's model on the year, as the program leaves it after choosing it: the year
     // file is copied from dbVelbrano.mdb when missing (`fresh`: replaced by a copy). Without
     // useServer() the data module has no accounting session (tests of the year file alone).
