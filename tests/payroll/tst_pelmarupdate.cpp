@@ -1,21 +1,18 @@
 // The group update from the personnel system on a real year file and the personnel schema of
-// the stand-in server, with a small payroll (fixtures/pelmar-payroll.sql) and one group or more
+// the stand-in server, with a small payroll (accounting fixture "payroll") and one group or more
 // per payroll category (fixtures/pelmar-groups.sql).
 
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
-#include "db/Clock.h"
 #include "db/Currency.h"
 #include "db/Errors.h"
 #include "payroll/PelmarStatements.h"
 #include "payroll/PelmarUpdate.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -28,14 +25,6 @@ const QString kConfirm =
 QString fixture(const QString& name)
 {
     return QStringLiteral(VELBRANO_SOURCE_DIR "/tests/payroll/fixtures/") + name;
-}
-
-QString readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return QString::fromUtf8(f.readAll());
 }
 
 // An amount as the tests write it: "-" for empty, else plain with a point (0.0001, 498.4).
@@ -70,14 +59,11 @@ const QStringList kLinkedGroups{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10
 class TestPelmarUpdate : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    QString m_database;
+    std::unique_ptr<Workspace> m_ws;
     QString m_netto503; // Importo|Ritenute of the first net pay row of employee 503
-    std::unique_ptr<TdTabelle> m_dm;
     std::unique_ptr<PelmarUpdate> m_update;
 
-    LocalConnection& local() { return m_dm->acAccess; }
+    LocalConnection& local() { return m_ws->dm().acAccess; }
 
     // Every line as "group/progr Importo|Ritenute".
     QStringList lines()
@@ -127,29 +113,26 @@ class TestPelmarUpdate : public QObject
     }
     void reopenPersonnel()
     {
-        m_dm->acPel.close();
-        QVERIFY(m_dm->ApriPelmar(TestServer::serverText()));
+        m_ws->dm().acPel.close();
+        QVERIFY(m_ws->dm().ApriPelmar(TestServer::serverText()));
     }
 
 private slots:
     void initTestCase()
     {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        m_database = TestServer::freshDatabase();
-        TestServer::superExec(m_database, readFile(fixture("pelmar-payroll.sql")));
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "year.template"));
-        QFile::setPermissions("year.template", QFile::ReadOwner | QFile::WriteOwner);
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer(QStringLiteral("tpl_empty"), {"payroll"});
+        m_ws->setClock(QDateTime(QDate(2017, 3, 3), QTime(9, 0)));
+        // Every year file of the case starts with the groups of the payroll categories.
         LocalConnection c("prepare");
-        c.setDataSource("year.template");
+        c.setDataSource(m_ws->filePath("dbVelbrano.mdb"));
         c.open();
         YearFiles::runScript(c, fixture("pelmar-groups.sql"));
         c.close();
 
         // The net pay query gives employee 503 two rows that differ: the update takes the first
         // the personnel system returns.
-        TdTabelle dm;
-        dm.CodIstat = "CORVAL000000";
+        TdTabelle& dm = m_ws->connect();
         QVERIFY(dm.ApriPelmar(TestServer::serverText()));
         QSqlQuery q = dm.acPel.execute(
             PelmarStatements::withPlaceholders(PelmarStatements::mNetto(), "2016", 10));
@@ -164,24 +147,17 @@ private slots:
     }
     void init()
     {
-        QFile::remove("db2016.mdb");
-        QVERIFY(QFile::copy("year.template", "db2016.mdb"));
-        QFile::setPermissions("db2016.mdb", QFile::ReadOwner | QFile::WriteOwner);
-        Clock::setFixed(QDateTime(QDate(2017, 3, 3), QTime(9, 0)));
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->CodIstat = "CORVAL000000";
-        m_dm->acAccess.setDataSource("db2016.mdb");
-        m_dm->acAccess.open();
-        QVERIFY(m_dm->ApriPelmar(TestServer::serverText()));
-        m_update = std::make_unique<PelmarUpdate>(m_dm->acAccess, m_dm->acPel);
+        TdTabelle& dm = m_ws->connect();
+        QVERIFY(dm.ApriPelmar(TestServer::serverText()));
+        m_ws->openYear("2016", true);
+        m_update = std::make_unique<PelmarUpdate>(dm.acAccess, dm.acPel);
     }
     void cleanup()
     {
         m_update.reset();
-        m_dm.reset();
-        Clock::reset();
+        m_ws->closeYear();
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+    void cleanupTestCase() { m_ws.reset(); }
 
     // Progressive 10 on 3 March 2017 with working year 2016: the description proposed is of
     // today's year, the queries run on 2016 (run 10 of 2017 has other amounts). The entered
@@ -323,12 +299,14 @@ private slots:
     // rest of the file is as it was, and the personnel error goes on.
     void failingPersonnelQuery()
     {
-        const QString db = TestServer::freshDatabase();
-        TestServer::superExec(db, readFile(fixture("pelmar-payroll.sql")));
-        TestServer::superExec(db,
-                              "ALTER TABLE pelmar.gpcedolino RENAME COLUMN imptrfisc TO imptrf");
-        reopenPersonnel();
-        Session::setDatabaseName(m_database);
+        {
+            // The personnel session moves to a database of its own; new sessions keep this
+            // case's database.
+            Workspace broken(Workspace::YearTemplate::None);
+            broken.useServer(QStringLiteral("tpl_empty"), {"payroll"});
+            broken.serverExec("ALTER TABLE pelmar.gpcedolino RENAME COLUMN imptrfisc TO imptrf");
+            reopenPersonnel();
+        }
         try {
             m_update->run("2016", 10, "MESE DI GENNAIO 2017");
             QFAIL("the run went on");
@@ -374,11 +352,9 @@ private slots:
         }
         QVERIFY(!local().inTransaction());
         // What was committed is on disk: a second connection to the file sees it.
-        m_dm.reset();
         m_update.reset();
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->acAccess.setDataSource("db2016.mdb");
-        m_dm->acAccess.open();
+        m_ws->closeYear();
+        m_ws->openYear("2016");
         QStringList expected;
         for (const QString& l : januaryLines(m_netto503)) {
             const QString key = l.section(u' ', 0, 0);

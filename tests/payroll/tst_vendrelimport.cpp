@@ -1,7 +1,6 @@
 #include "ScriptedDialogs.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
-#include "db/Clock.h"
 #include "db/Errors.h"
 #include "db/TextFile.h"
 #include "payroll/VendrelImport.h"
@@ -10,7 +9,6 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -39,13 +37,11 @@ const QString kNull = "<null>";
 class TestVendrelImport : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
+    std::unique_ptr<Workspace> m_ws;
     QString m_paghe;
-    std::unique_ptr<TdTabelle> m_dm;
     std::unique_ptr<VendrelImport> m_import;
 
-    LocalConnection& db() { return m_dm->acAccess; }
+    LocalConnection& db() { return m_ws->dm().acAccess; }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
 
     // Every stored value of a VENDREL record as text, from ID to Siope, null as <null>.
@@ -141,7 +137,7 @@ class TestVendrelImport : public QObject
     }
     QString emptiedFile() const
     {
-        return QDir(m_dir.path()).absoluteFilePath("db2017-righe-azzerate-20170310-090000.txt");
+        return m_ws->filePath("db2017-righe-azzerate-20170310-090000.txt");
     }
     static QString warning()
     {
@@ -150,36 +146,20 @@ class TestVendrelImport : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        m_paghe = QDir(m_dir.path()).absoluteFilePath("paghe marzo.txt");
-        Clock::setFixed(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
-    }
     void init()
     {
-        QFile::remove("db2017.mdb");
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "db2017.mdb"));
-        QFile::setPermissions("db2017.mdb", QFile::ReadOwner | QFile::WriteOwner);
-        for (const QString& f : QDir().entryList({"*.txt"}))
-            QFile::remove(f);
-        m_dm = std::make_unique<TdTabelle>();
-        db().setDataSource("db2017.mdb");
-        db().open();
+        m_ws = std::make_unique<Workspace>();
+        m_ws->setClock(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
+        m_ws->openYear("2017");
+        m_paghe = m_ws->filePath("paghe marzo.txt");
         db().execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (2, :p)",
                      {{"p", m_paghe}});
-        m_import = std::make_unique<VendrelImport>(*m_dm);
+        m_import = std::make_unique<VendrelImport>(m_ws->dm());
     }
     void cleanup()
     {
         m_import.reset();
-        m_dm.reset();
-    }
-    void cleanupTestCase()
-    {
-        Clock::reset();
-        QDir::setCurrent(m_oldCwd);
+        m_ws.reset();
     }
 
     void fieldsOfALine_data()

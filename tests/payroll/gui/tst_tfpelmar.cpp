@@ -4,22 +4,19 @@
 
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
-#include "db/Clock.h"
 #include "db/Currency.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
 #include "payroll/gui/TfPelmar.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -32,65 +29,44 @@ QString fixture(const QString& name)
     return QStringLiteral(VELBRANO_SOURCE_DIR "/tests/payroll/fixtures/") + name;
 }
 
-QString readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return QString::fromUtf8(f.readAll());
-}
 } // namespace
 
 class TestTfPelmar : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    std::unique_ptr<TdTabelle> m_dm;
-    std::unique_ptr<MainModel> m_model;
+    std::unique_ptr<Workspace> m_ws;
     std::unique_ptr<TfMain> m_main;
     std::unique_ptr<TfPelmar> m_win;
 
 private slots:
     void initTestCase()
     {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        const QString db = TestServer::freshDatabase();
-        TestServer::superExec(db, readFile(fixture("pelmar-payroll.sql")));
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer(QStringLiteral("tpl_empty"), {"payroll"});
+        m_ws->setClock(QDateTime(QDate(2017, 3, 3), QTime(9, 0)));
+        // Every year file of the case starts with the groups of the payroll categories.
+        LocalConnection c("prepare");
+        c.setDataSource(m_ws->filePath("dbVelbrano.mdb"));
+        c.open();
+        YearFiles::runScript(c, fixture("pelmar-groups.sql"));
     }
     void init()
     {
-        QFile::remove("db2016.mdb");
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "db2016.mdb"));
-        QFile::setPermissions("db2016.mdb", QFile::ReadOwner | QFile::WriteOwner);
-        {
-            LocalConnection c("prepare");
-            c.setDataSource("db2016.mdb");
-            c.open();
-            YearFiles::runScript(c, fixture("pelmar-groups.sql"));
-        }
-        Clock::setFixed(QDateTime(QDate(2017, 3, 3), QTime(9, 0)));
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->CodIstat = "CORVAL000000";
-        QVERIFY(m_dm->ApriPelmar(TestServer::serverText()));
-        m_model = std::make_unique<MainModel>(*m_dm);
-        m_model->ApriAnno("2016");
-        m_model->Anno = "2016";
-        m_main = std::make_unique<TfMain>(*m_model);
+        TdTabelle& dm = m_ws->connect();
+        QVERIFY(dm.ApriPelmar(TestServer::serverText()));
+        m_ws->openYear("2016", true);
+        m_main = std::make_unique<TfMain>(m_ws->main());
         m_win = std::make_unique<TfPelmar>(
-            m_dm->acAccess, m_dm->acPel, [this] { return m_model->Anno; }, m_main.get());
+            dm.acAccess, dm.acPel, [this] { return m_ws->main().Anno; }, m_main.get());
         m_main->showPelmar = [this] { m_win->ShowModal(); };
     }
     void cleanup()
     {
         m_win.reset();
         m_main.reset();
-        m_model.reset();
-        m_dm.reset();
-        Clock::reset();
+        m_ws->closeYear();
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+    void cleanupTestCase() { m_ws.reset(); }
 
     // Caption, texts, hints and accessible names; the progressive has the focus when it opens.
     void controls()
@@ -183,11 +159,11 @@ private slots:
         QFETCH(QString, parametri);
         QFETCH(bool, pelmar);
         if (!parametri.isEmpty())
-            m_dm->acAccess.execute(parametri);
+            m_ws->dm().acAccess.execute(parametri);
         bool vendrel = false;
         m_main->showVendrel = [&] { vendrel = true; };
-        QVERIFY(m_model->qGruppi.locate("Id", 5));
-        QCOMPARE(m_model->qDettagli.recordCount(), 5);
+        QVERIFY(m_ws->main().qGruppi.locate("Id", 5));
+        QCOMPARE(m_ws->main().qDettagli.recordCount(), 5);
 
         ScriptedDialogs d;
         bool progressGone = false;
@@ -209,11 +185,11 @@ private slots:
         QCOMPARE(vendrel, !pelmar);
         QCOMPARE(progressGone, pelmar);
 
-        QCOMPARE(m_model->qGruppi.fieldByName("Id").asInteger(), 5);
-        const Currency total = m_model->qGruppi.fieldByName("Totale").asCurrency();
-        const QString descrizione = m_model->qGruppi.fieldByName("Descrizione").asString();
-        QVERIFY(m_model->qDettagli.locate("Progr", 1));
-        const Currency netto501 = m_model->qDettagli.fieldByName("Importo").asCurrency();
+        QCOMPARE(m_ws->main().qGruppi.fieldByName("Id").asInteger(), 5);
+        const Currency total = m_ws->main().qGruppi.fieldByName("Totale").asCurrency();
+        const QString descrizione = m_ws->main().qGruppi.fieldByName("Descrizione").asString();
+        QVERIFY(m_ws->main().qDettagli.locate("Progr", 1));
+        const Currency netto501 = m_ws->main().qDettagli.fieldByName("Importo").asCurrency();
         if (pelmar) {
             // 2000 + 2200 + 1800 for the employees of the run, the line of employee 999 empty,
             // the line without a creditor as it was.

@@ -1,7 +1,6 @@
 #include "ScriptedDialogs.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
-#include "db/Clock.h"
 #include "db/TextFile.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
@@ -13,7 +12,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -28,13 +26,11 @@ QString record(const QString& credDeb, const QString& importo)
 class TestTfVendrel : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
+    std::unique_ptr<Workspace> m_ws;
     QString m_paghe;
-    std::unique_ptr<TdTabelle> m_dm;
     std::unique_ptr<TfVendrel> m_win;
 
-    LocalConnection& db() { return m_dm->acAccess; }
+    LocalConnection& db() { return m_ws->dm().acAccess; }
 
     void click(QPushButton* b)
     {
@@ -56,21 +52,12 @@ class TestTfVendrel : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        m_paghe = QDir(m_dir.path()).absoluteFilePath("paghe.txt");
-        Clock::setFixed(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
-    }
     void init()
     {
-        QFile::remove("db2017.mdb");
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "db2017.mdb"));
-        QFile::setPermissions("db2017.mdb", QFile::ReadOwner | QFile::WriteOwner);
-        m_dm = std::make_unique<TdTabelle>();
-        db().setDataSource("db2017.mdb");
-        db().open();
+        m_ws = std::make_unique<Workspace>();
+        m_ws->setClock(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
+        m_ws->openYear("2017");
+        m_paghe = m_ws->filePath("paghe.txt");
         db().execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (2, :p)",
                      {{"p", m_paghe}});
         db().execute("INSERT INTO Gruppi (Id, Nome, Tipo) VALUES (1, 'STIPENDI', 'U')");
@@ -78,17 +65,12 @@ private slots:
             "INSERT INTO Dettagli (IdGruppo, Progr, AnnoImp, Cap, Art, IdCredDeb, Importo) "
             "VALUES (1, 1, 2017, 10, 1, 100, 10000)");
         TextFile::writeLines(m_paghe, {record("100", "1.500,00")});
-        m_win = std::make_unique<TfVendrel>(*m_dm);
+        m_win = std::make_unique<TfVendrel>(m_ws->dm());
     }
     void cleanup()
     {
         m_win.reset();
-        m_dm.reset();
-    }
-    void cleanupTestCase()
-    {
-        Clock::reset();
-        QDir::setCurrent(m_oldCwd);
+        m_ws.reset();
     }
 
     void controlsCarryTheirCaptionsAndHints()
@@ -198,13 +180,12 @@ private slots:
         QFETCH(bool, vendrel);
         db().execute("UPDATE Parametri SET TipoImport = :t", {{"t", tipoImport}});
         db().execute("INSERT INTO Gruppi (Id, Nome, Tipo) VALUES (2, 'ALTRO', 'U')");
-        MainModel model(*m_dm);
         {
             ScriptedDialogs d;
-            model.ApriAnno("2017");
+            m_ws->openYear("2017");
             VERIFY_DIALOGS(d);
         }
-        model.Anno = "2017";
+        MainModel& model = m_ws->main();
         TfMain fMain(model);
         QVERIFY(model.qGruppi.locate("Id", 1));
         QString opened;
