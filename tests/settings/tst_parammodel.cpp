@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
 #include "db/Errors.h"
 #include "main/MainModel.h"
@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using Pagina = ParamModel::Pagina;
@@ -20,13 +19,6 @@ QByteArray readAll(const QString& name)
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-void writeAll(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 } // namespace
 
 // The parameters dialog's sequences on a real year file and the test server: the demo registry
@@ -35,37 +27,28 @@ void writeAll(const QString& name, const QByteArray& bytes)
 class TestParamModel : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    QString m_db;
-    std::unique_ptr<TdTabelle> m_dm;
-    std::unique_ptr<MainModel> m_main;
+    std::unique_ptr<Workspace> m_ws;
     std::unique_ptr<ParamModel> m_param;
 
     QString port() const { return QString::number(TestServer::port()); }
     int rows(const QString& where = "1 = 1")
     {
-        return m_dm->acAccess.scalar("SELECT COUNT(*) FROM Parametri WHERE " + where).toInt();
+        return m_ws->dm().acAccess.scalar("SELECT COUNT(*) FROM Parametri WHERE " + where).toInt();
     }
 
     // The data module started on `settings` (sessions opened as the settings say, the boxes of
     // sessions that do not open expected), the year 2017 open, the dialog's model over them.
     void start(const QByteArray& settings, bool corvalBox = false, bool pelmarBox = false)
     {
-        writeAll("velbrano.ini", settings);
-        QFile::remove("db2017.mdb");
-        QVERIFY(QFile::copy("dbVelbrano.mdb", "db2017.mdb"));
         ScriptedDialogs d;
         if (corvalBox)
             d.expectMessage(Contains("banca dati di Corval"), DialogResult::OK);
         if (pelmarBox)
             d.expectMessage(Contains("banca dati di Pelmar"), DialogResult::OK);
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->DataModuleCreate("velbrano");
-        m_main = std::make_unique<MainModel>(*m_dm);
-        m_main->ApriAnno("2017");
+        m_ws->start(settings);
+        m_ws->openYear("2017", true);
         VERIFY_DIALOGS(d);
-        m_param = std::make_unique<ParamModel>(*m_dm);
+        m_param = std::make_unique<ParamModel>(m_ws->dm());
     }
     void startConnected()
     {
@@ -76,27 +59,17 @@ class TestParamModel : public QObject
 private slots:
     void initTestCase()
     {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb"));
-        m_db = TestServer::freshDatabase("tpl_demo");
-        TestServer::superExec(m_db,
-                              "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
-                              "'corval654321') THEN CREATE ROLE corval654321 LOGIN PASSWORD "
-                              "'CORVAL654321'; END IF; END $$");
-        TestServer::superExec(m_db,
-                              "INSERT INTO voxa.cfconnessioni VALUES "
-                              "('Comune di Montefiore', 'CORVAL654321', 'CORVAL654321', 'S')");
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer(QStringLiteral("tpl_demo"), {"montefiore"});
     }
     void cleanup()
     {
         m_param.reset();
-        m_main.reset();
-        m_dm.reset();
+        m_ws->closeYear();
         QFile::remove("velbrano.ini");
         QDir().rmdir("velbrano.ini");
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+    void cleanupTestCase() { m_ws.reset(); }
 
     // Nothing listens on 127.0.0.9: both sessions stay closed and the registry is not read.
     void settingsShownAndWrittenBack_data()
@@ -138,9 +111,9 @@ private slots:
         QCOMPARE(readAll("velbrano.ini"), written);
         QCOMPARE(QDir().entryList(QDir::Files).filter("velbrano"), QStringList{"velbrano.ini"});
         const QList<QByteArray> lines = written.split('\r');
-        QCOMPARE(m_dm->Host.toLatin1(), lines[0]);
-        QCOMPARE(m_dm->HostEx.toLatin1(), lines[1].mid(1));
-        QCOMPARE(m_dm->CodIstat, shown[3]);
+        QCOMPARE(m_ws->dm().Host.toLatin1(), lines[0]);
+        QCOMPARE(m_ws->dm().HostEx.toLatin1(), lines[1].mid(1));
+        QCOMPARE(m_ws->dm().CodIstat, shown[3]);
     }
 
     void unwritableSettingsFileChangesNothing()
@@ -151,34 +124,34 @@ private slots:
         QVERIFY(QDir().mkdir("velbrano.ini")); // a folder in the way: not writable even for root
         m_param->HostCorval = "SRV09";
         m_param->Utente = "CORVAL999999";
-        m_dm->tParametri.edit();
-        m_dm->tParametri.fieldByName("TipoImport").setValue(2);
+        m_ws->dm().tParametri.edit();
+        m_ws->dm().tParametri.fieldByName("TipoImport").setValue(2);
         try {
             m_param->Chiudi();
             QFAIL("the settings file was not refused");
         } catch (const EInOutError& e) {
             QVERIFY2(e.message().contains("velbrano.ini"), qPrintable(e.message()));
         }
-        QCOMPARE(m_dm->Host, TestServer::serverText());
-        QCOMPARE(m_dm->CodIstat, QString("CORVAL000000"));
-        QVERIFY(m_dm->tParametri.isEditing()); // the local parameters are not saved either
+        QCOMPARE(m_ws->dm().Host, TestServer::serverText());
+        QCOMPARE(m_ws->dm().CodIstat, QString("CORVAL000000"));
+        QVERIFY(m_ws->dm().tParametri.isEditing()); // the local parameters are not saved either
         QCOMPARE(rows("TipoImport = 2"), 0);
     }
 
     void registryListsPositionedOnTheSchemaIgnoringCase()
     {
         startConnected();
-        m_dm->CodIstat = "corval000123";
+        m_ws->dm().CodIstat = "corval000123";
         m_param->Mostra();
         for (DataSet* q : {&m_param->qConnessioni, &m_param->qConnessioniEx}) {
             QVERIFY(q->isActive());
             QCOMPARE(q->recordCount(), 4); // the accounting system's rows only
             QCOMPARE(q->fieldByName("USERNAME").asString(), QString("CORVAL000123"));
         }
-        QCOMPARE(m_dm->acVOXA.server(), TestServer::serverText());
+        QCOMPARE(m_ws->dm().acVOXA.server(), TestServer::serverText());
         // The lists stay open between showings, positioned again.
         m_param->qConnessioni.first();
-        m_dm->CodIstat = "CORVAL000099";
+        m_ws->dm().CodIstat = "CORVAL000099";
         m_param->Mostra();
         QCOMPARE(m_param->qConnessioni.fieldByName("USERNAME").asString(), QString("CORVAL000099"));
     }
@@ -194,16 +167,17 @@ private slots:
         m_param->ConnessioneScelta(Pagina::Corval);
         QCOMPARE(attese, 0);
         QCOMPARE(m_param->Utente, QString("CORVAL654321"));
-        QCOMPARE(m_dm->acCorval.scalar("SELECT current_user").toString(), QString("corval654321"));
-        QVERIFY(m_dm->CorvalConnesso);
-        QVERIFY(m_dm->acPel.connected());
-        QCOMPARE(m_dm->acPel.server(), TestServer::serverText());
-        QCOMPARE(m_dm->Host, TestServer::serverText());
-        QCOMPARE(m_dm->HostEx, "127.0.0.9:" + port());
+        QCOMPARE(m_ws->dm().acCorval.scalar("SELECT current_user").toString(),
+                 QString("corval654321"));
+        QVERIFY(m_ws->dm().CorvalConnesso);
+        QVERIFY(m_ws->dm().acPel.connected());
+        QCOMPARE(m_ws->dm().acPel.server(), TestServer::serverText());
+        QCOMPARE(m_ws->dm().Host, TestServer::serverText());
+        QCOMPARE(m_ws->dm().HostEx, "127.0.0.9:" + port());
         // The personnel page's own "Connetti" uses its host, and fails there.
         m_param->Connetti(Pagina::Pelmar);
-        QVERIFY(!m_dm->acPel.connected());
-        QVERIFY(m_dm->acCorval.connected());
+        QVERIFY(!m_ws->dm().acPel.connected());
+        QVERIFY(m_ws->dm().acCorval.connected());
     }
 
     void blankHostConnectsNothing()
@@ -215,8 +189,9 @@ private slots:
         QSignalSpy stati(m_param.get(), &ParamModel::statoCambiato);
         m_param->Connetti(Pagina::Corval);
         QCOMPARE(stati.count(), 0);
-        QCOMPARE(m_dm->acCorval.scalar("SELECT current_user").toString(), QString("corval000000"));
-        QCOMPARE(m_dm->Host, TestServer::serverText());
+        QCOMPARE(m_ws->dm().acCorval.scalar("SELECT current_user").toString(),
+                 QString("corval000000"));
+        QCOMPARE(m_ws->dm().Host, TestServer::serverText());
     }
 
     void importTypeSetOnShowOnlyWithThePersonnelSession_data()
@@ -237,20 +212,20 @@ private slots:
         QFETCH(QVariant, after);
         startConnected();
         if (!row.isEmpty()) {
-            m_dm->acAccess.execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (" +
-                                   row + ", 'p')");
-            m_dm->tParametri.requery();
+            m_ws->dm().acAccess.execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (" +
+                                        row + ", 'p')");
+            m_ws->dm().tParametri.requery();
         }
         if (!pelmar)
-            m_dm->acPel.close();
+            m_ws->dm().acPel.close();
         m_param->Mostra();
         QCOMPARE(m_param->pelmarSceglibile(), pelmar);
-        QVERIFY(!m_dm->tParametri.isEditing());
+        QVERIFY(!m_ws->dm().tParametri.isEditing());
         QCOMPARE(rows(), row.isEmpty() && !after.isValid() ? 0 : 1);
-        const QVariant stored = m_dm->acAccess.scalar("SELECT TipoImport FROM Parametri");
-        const QVariant shown = m_dm->tParametri.isEmpty()
+        const QVariant stored = m_ws->dm().acAccess.scalar("SELECT TipoImport FROM Parametri");
+        const QVariant shown = m_ws->dm().tParametri.isEmpty()
                                    ? QVariant()
-                                   : m_dm->tParametri.fieldByName("TipoImport").value();
+                                   : m_ws->dm().tParametri.fieldByName("TipoImport").value();
         for (const QVariant& v : {stored, shown}) {
             if (after.isValid())
                 QCOMPARE(v.toInt(), after.toInt());
@@ -264,9 +239,11 @@ private slots:
     {
         startConnected();
         // Two identical rows left by hand: the chosen file goes into one of them.
-        m_dm->acAccess.execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (2, NULL)");
-        m_dm->acAccess.execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (2, NULL)");
-        m_dm->tParametri.requery();
+        m_ws->dm().acAccess.execute(
+            "INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (2, NULL)");
+        m_ws->dm().acAccess.execute(
+            "INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (2, NULL)");
+        m_ws->dm().tParametri.requery();
         const QString lungo = "/srv/paghe/" + QString(90, u'x'); // 101 characters
         ScriptedDialogs d;
         d.expectFileOpenCancel()
@@ -284,13 +261,13 @@ private slots:
         QCOMPARE(d.shown().at(0).value, QString("/"));
         QCOMPARE(rows("PathVendrel = '/srv/paghe/vendrel.txt'"), 1);
         QCOMPARE(rows("PathVendrel IS NULL"), 1);
-        QVERIFY(!m_dm->tParametri.isEditing());
+        QVERIFY(!m_ws->dm().tParametri.isEditing());
     }
 
     void firstFileChosenCreatesTheRowAndLaterSavesEditIt()
     {
         startConnected();
-        m_dm->acPel.close();
+        m_ws->dm().acPel.close();
         m_param->Mostra();
         QCOMPARE(rows(), 0);
         ScriptedDialogs d;
@@ -299,11 +276,11 @@ private slots:
         m_param->ScegliFile();
         VERIFY_DIALOGS(d);
         QCOMPARE(rows(), 1);
-        QCOMPARE(m_dm->acAccess.scalar("SELECT PathVendrel FROM Parametri").toString(),
+        QCOMPARE(m_ws->dm().acAccess.scalar("SELECT PathVendrel FROM Parametri").toString(),
                  QString("/srv/b.txt"));
         // The closing saves a choice of the radio group on the same row.
-        m_dm->tParametri.edit();
-        m_dm->tParametri.fieldByName("TipoImport").setValue(2);
+        m_ws->dm().tParametri.edit();
+        m_ws->dm().tParametri.fieldByName("TipoImport").setValue(2);
         m_param->Chiudi();
         QCOMPARE(rows("TipoImport = 2 AND PathVendrel = '/srv/b.txt'"), 1);
         QCOMPARE(rows(), 1);
@@ -360,7 +337,7 @@ private slots:
         VERIFY_DIALOGS(d);
         QCOMPARE(d.shown().at(0).value, QString("\\\\"));
         QCOMPARE(m_param->HostPelmar, QString("LOCALHOST"));
-        QCOMPARE(m_dm->acVOXAEx.server(), "LOCALHOST:" + port());
+        QCOMPARE(m_ws->dm().acVOXAEx.server(), "LOCALHOST:" + port());
         QCOMPARE(m_param->qConnessioniEx.recordCount(), 4);
     }
 };

@@ -1,8 +1,7 @@
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
-#include "db/Clock.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
 #include "settings/ParamModel.h"
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -29,10 +27,7 @@ using Pagina = ParamModel::Pagina;
 class TestTfParam : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    std::unique_ptr<TdTabelle> m_dm;
-    std::unique_ptr<MainModel> m_main;
+    std::unique_ptr<Workspace> m_ws;
     std::unique_ptr<ParamModel> m_param;
     std::unique_ptr<TfParam> m_win;
 
@@ -44,7 +39,7 @@ class TestTfParam : public QObject
     QColor textColour(QLabel* l) const { return l->palette().color(QPalette::WindowText); }
     int rows(const QString& where)
     {
-        return m_dm->acAccess.scalar("SELECT COUNT(*) FROM Parametri WHERE " + where).toInt();
+        return m_ws->dm().acAccess.scalar("SELECT COUNT(*) FROM Parametri WHERE " + where).toInt();
     }
 
     // A click on the item's indicator (the middle of a wide button is outside its text).
@@ -64,45 +59,30 @@ class TestTfParam : public QObject
 private slots:
     void initTestCase()
     {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb"));
-        TestServer::freshDatabase("tpl_demo");
-        Clock::setFixed(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer(QStringLiteral("tpl_demo"));
+        m_ws->setClock(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
     }
     // Started as the program starts, on the test server, with the year 2017 open.
     void init()
     {
         const QByteArray server = TestServer::serverText().toLatin1();
-        QFile f("velbrano.ini");
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(server + "\r\n" + server + "\r\nCORVAL000000\r\n");
-        f.close();
-        QFile::remove("db2017.mdb");
-        QVERIFY(QFile::copy("dbVelbrano.mdb", "db2017.mdb"));
         ScriptedDialogs d;
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->DataModuleCreate("velbrano");
-        m_main = std::make_unique<MainModel>(*m_dm);
-        m_main->ApriAnno("2017");
+        m_ws->start(server + "\r\n" + server + "\r\nCORVAL000000\r\n");
+        m_ws->openYear("2017", true);
         VERIFY_DIALOGS(d);
-        m_param = std::make_unique<ParamModel>(*m_dm);
+        m_param = std::make_unique<ParamModel>(m_ws->dm());
         m_win = std::make_unique<TfParam>(*m_param);
     }
     void cleanup()
     {
         m_win.reset();
         m_param.reset();
-        m_main.reset();
-        m_dm.reset();
+        m_ws->closeYear();
         QFile::remove("velbrano.ini");
         QDir().rmdir("velbrano.ini");
     }
-    void cleanupTestCase()
-    {
-        Clock::reset();
-        QDir::setCurrent(m_oldCwd);
-    }
+    void cleanupTestCase() { m_ws.reset(); }
 
     void everyControlIsNamedForScreenReaders()
     {
@@ -158,7 +138,7 @@ private slots:
         QCOMPARE(textColour(m_win->LabelCorval), QColor(128, 0, 0));
         QCOMPARE(m_win->LabelPelmar->text(), QString(" PELMAR NON CONNESSA "));
         QCOMPARE(textColour(m_win->LabelPelmar), QColor(128, 0, 0));
-        QVERIFY(!m_dm->CorvalConnesso);
+        QVERIFY(!m_ws->dm().CorvalConnesso);
         // Typed letters become capitals in the host and schema fields.
         m_win->EditUtente->setFocus();
         m_win->EditUtente->selectAll();
@@ -197,7 +177,7 @@ private slots:
 
     void importTypeRuleWithoutThePersonnelSession()
     {
-        m_dm->acPel.close();
+        m_ws->dm().acPel.close();
         ScriptedDialogs d;
         show(d);
         DBRadioGroup* radio = m_win->RadioTipoImport;
@@ -236,7 +216,7 @@ private slots:
     // it wrote, the authority read again, the commands and the title.
     void mainWindowParametriCommand()
     {
-        TfMain main(*m_main);
+        TfMain main(m_ws->main());
         main.showParametri = [this] { m_win->ShowModal(); };
         main.testParametri = [this] {
             m_win->Test(Pagina::Corval);
@@ -247,8 +227,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QCOMPARE(m_win->LabelCorval->text(), QString(" CORVAL CONNESSA "));
         QVERIFY(main.BitBtn2->isEnabled());
-        const QString ente = m_dm->TipEnte + " " + m_dm->NomEnte;
-        QVERIFY(!m_dm->NomEnte.isEmpty());
+        const QString ente = m_ws->dm().TipEnte + " " + m_ws->dm().NomEnte;
+        QVERIFY(!m_ws->dm().NomEnte.isEmpty());
 
         auto closeWithHost = [this](const QString& host) {
             QTimer::singleShot(0, this, [this, host] {
@@ -263,19 +243,19 @@ private slots:
         VERIFY_DIALOGS(d);
         QVERIFY(
             settings().startsWith("127.0.0.9:" + QByteArray::number(TestServer::port()) + "\r\n"));
-        QVERIFY(!m_dm->acCorval.connected());
+        QVERIFY(!m_ws->dm().acCorval.connected());
         QVERIFY(!main.BitBtn2->isEnabled());
         QVERIFY(!main.Button1->isEnabled());
         QCOMPARE(main.windowTitle(),
-                 "[Velbrano v" + m_main->Versione + "]   - Anno di elaborazione: 2017");
+                 "[Velbrano v" + m_ws->main().Versione + "]   - Anno di elaborazione: 2017");
 
         closeWithHost("127.0.0.1");
         QTest::mouseClick(main.BitBtn1, Qt::LeftButton);
         VERIFY_DIALOGS(d);
-        QVERIFY(m_dm->acCorval.connected());
+        QVERIFY(m_ws->dm().acCorval.connected());
         QVERIFY(main.BitBtn2->isEnabled());
-        QCOMPARE(main.windowTitle(),
-                 "[Velbrano v" + m_main->Versione + "] " + ente + " - Anno di elaborazione: 2017");
+        QCOMPARE(main.windowTitle(), "[Velbrano v" + m_ws->main().Versione + "] " + ente +
+                                         " - Anno di elaborazione: 2017");
     }
 };
 
