@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Errors.h"
@@ -7,18 +8,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestMainModel : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    std::unique_ptr<TdTabelle> m_dm;
+    std::unique_ptr<Workspace> m_ws;
+    // The model under test, made on the workspace's data module before any year is open.
     std::unique_ptr<MainModel> m_main;
 
-    int count(const QString& sql) { return m_dm->acAccess.scalar(sql).toInt(); }
+    TdTabelle& dm() { return m_ws->dm(); }
+    int count(const QString& sql) { return dm().acAccess.scalar(sql).toInt(); }
 
     // A year open on the current template, the accounting session connected.
     void openYear(const QString& year)
@@ -47,34 +47,29 @@ class TestMainModel : public QObject
 private slots:
     void initTestCase()
     {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb"));
-        TestServer::freshDatabase("tpl_demo");
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer(QStringLiteral("tpl_demo"));
     }
     void init()
     {
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->CodIstat = "CORVAL000000";
-        QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
-        m_dm->Ente();
-        m_main = std::make_unique<MainModel>(*m_dm);
+        m_ws->connect().Ente();
+        m_main = std::make_unique<MainModel>(dm());
     }
     void cleanup()
     {
         m_main.reset();
-        m_dm.reset();
+        m_ws->closeYear();
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+    void cleanupTestCase() { m_ws.reset(); }
 
     void openingAnExistingYearAsksNothingAndNamesIt()
     {
         openYear("2017");
         QVERIFY(m_main->title().startsWith("[Velbrano v" + QString(VELBRANO_VERSION) + "] "));
         QVERIFY(m_main->title().endsWith("- Anno di elaborazione: 2017."));
-        QVERIFY(m_main->title().contains(m_dm->NomEnte));
+        QVERIFY(m_main->title().contains(dm().NomEnte));
         QVERIFY(m_main->qGruppi.isActive());
-        QVERIFY(m_dm->tVENDREL.isActive());
+        QVERIFY(dm().tVENDREL.isActive());
     }
 
     void creatingOrDecliningAMissingYear()
@@ -147,7 +142,7 @@ private slots:
         VERIFY_DIALOGS(d);
         QCOMPARE(m_main->Anno, QString("2017"));
         QVERIFY(m_main->title().endsWith("2017."));
-        QCOMPARE(m_dm->acAccess.dataSource(), QString("db2017.mdb"));
+        QCOMPARE(dm().acAccess.dataSource(), QString("db2017.mdb"));
     }
 
     void groupsAreNumberedAndTypedOnInsert()
@@ -217,9 +212,9 @@ private slots:
     {
         openYear("2017");
         for (int g = 1; g <= 5; ++g)
-            YearFiles::insertGroup(m_dm->acAccess, g, QString("G%1").arg(g), "U");
-        YearFiles::insertLines(m_dm->acAccess, 5, 4);
-        YearFiles::insertLines(m_dm->acAccess, 4, 2);
+            YearFiles::insertGroup(dm().acAccess, g, QString("G%1").arg(g), "U");
+        YearFiles::insertLines(dm().acAccess, 5, 4);
+        YearFiles::insertLines(dm().acAccess, 4, 2);
         m_main->qGruppi.requery();
         QVERIFY(m_main->qGruppi.locate("Id", 5));
         m_main->qGruppi.deleteRecord();
@@ -231,10 +226,10 @@ private slots:
     void aFailedDeletionOfTheLinesKeepsTheGroup()
     {
         openYear("2017");
-        YearFiles::insertGroup(m_dm->acAccess, 1, "G1", "U");
-        YearFiles::insertLines(m_dm->acAccess, 1, 3);
-        m_dm->acAccess.execute("CREATE TRIGGER blocca BEFORE DELETE ON Dettagli "
-                               "BEGIN SELECT RAISE(ABORT, 'righe bloccate'); END");
+        YearFiles::insertGroup(dm().acAccess, 1, "G1", "U");
+        YearFiles::insertLines(dm().acAccess, 1, 3);
+        dm().acAccess.execute("CREATE TRIGGER blocca BEFORE DELETE ON Dettagli "
+                              "BEGIN SELECT RAISE(ABORT, 'righe bloccate'); END");
         m_main->qGruppi.requery();
         ScriptedDialogs d;
         d.expectShowMessage(Equals("Si è verificato un errore EDatabaseError: righe bloccate"));
@@ -243,7 +238,7 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM Gruppi"), 1);
         QCOMPARE(count("SELECT count(*) FROM Dettagli"), 3);
         QCOMPARE(m_main->qGruppi.recordCount(), 1);
-        QVERIFY(!m_dm->acAccess.inTransaction());
+        QVERIFY(!dm().acAccess.inTransaction());
     }
 
     void commandsFollowTheConnectionState_data()
@@ -277,16 +272,15 @@ private slots:
         QFETCH(QString, expected);
         openYear("2017");
         for (int g = 1; g <= groups; ++g)
-            YearFiles::insertGroup(m_dm->acAccess, g, "G", "U");
+            YearFiles::insertGroup(dm().acAccess, g, "G", "U");
         if (!tipoImport.isNull())
-            m_dm->acAccess.execute(
-                "INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (:t, :p)",
-                {{"t", tipoImport}, {"p", path}});
+            dm().acAccess.execute("INSERT INTO Parametri (TipoImport, PathVendrel) VALUES (:t, :p)",
+                                  {{"t", tipoImport}, {"p", path}});
         m_main->qGruppi.requery();
-        m_dm->tParametri.requery();
-        m_dm->CorvalConnesso = corval;
+        dm().tParametri.requery();
+        dm().CorvalConnesso = corval;
         if (pelmar)
-            QVERIFY(m_dm->ApriPelmar(TestServer::serverText()));
+            QVERIFY(dm().ApriPelmar(TestServer::serverText()));
         const auto c = m_main->AbilitaComandi();
         const QString got = QString("%1%2%3%4%5")
                                 .arg(c.gestione)
@@ -302,8 +296,8 @@ private slots:
     void lineCaptionAndNavigatorCrossLocking()
     {
         openYear("2017");
-        YearFiles::insertGroup(m_dm->acAccess, 1, "G1", "U");
-        YearFiles::insertLines(m_dm->acAccess, 1, 3);
+        YearFiles::insertGroup(dm().acAccess, 1, "G1", "U");
+        YearFiles::insertLines(dm().acAccess, 1, 3);
         QStringList captions;
         QList<bool> groupNav, lineNav;
         connect(m_main.get(), &MainModel::lineCaptionChanged, this,
@@ -330,11 +324,11 @@ private slots:
     {
         openYear("2017");
         for (int g = 1; g <= 3; ++g)
-            YearFiles::insertGroup(m_dm->acAccess, g, QString("G%1").arg(g), "U");
+            YearFiles::insertGroup(dm().acAccess, g, QString("G%1").arg(g), "U");
         m_main->qGruppi.requery();
         QVERIFY(m_main->qGruppi.locate("Id", 2));
-        YearFiles::insertLines(m_dm->acAccess, 2, 2);
-        YearFiles::insertGroup(m_dm->acAccess, 4, "A primo", "E");
+        YearFiles::insertLines(dm().acAccess, 2, 2);
+        YearFiles::insertGroup(dm().acAccess, 4, "A primo", "E");
         m_main->rileggiGruppi();
         QCOMPARE(m_main->qGruppi.fieldByName("Id").asInteger(), 2);
         QVERIFY(!m_main->qGruppi.fieldByName("Totale").isNull());

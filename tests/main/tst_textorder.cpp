@@ -3,7 +3,7 @@
 // letters beside their base letter; the files stay readable by the sqlite3 command line.
 
 #include "ScriptedDialogs.h"
-#include "TestServer.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Currency.h"
@@ -11,19 +11,13 @@
 #include "main/GroupLinesQuery.h"
 #include "main/MainModel.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestTextOrder : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    std::unique_ptr<TdTabelle> m_dm;
-    std::unique_ptr<MainModel> m_main;
+    std::unique_ptr<Workspace> m_ws;
 
     static QStringList column(DataSet& ds, const QString& field)
     {
@@ -37,7 +31,7 @@ class TestTextOrder : public QObject
     }
     void addLine(int progr, const QString& intervento, const QString& ragSoc)
     {
-        m_dm->acAccess.execute(
+        m_ws->dm().acAccess.execute(
             "INSERT INTO Dettagli (IdGruppo, Progr, Intervento, IdCap, Cap, Art, AnnoImp, "
             "ImpAcc, Importo, RagSoc) VALUES (1, :p, :i, 4001, 1010, 3, 2017, 12, :im, :r)",
             {{"p", progr},
@@ -49,30 +43,17 @@ class TestTextOrder : public QObject
 private slots:
     void initTestCase()
     {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb"));
-        TestServer::freshDatabase("tpl_demo");
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer(QStringLiteral("tpl_demo"));
     }
     void init()
     {
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->CodIstat = "CORVAL000000";
-        QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
-        m_main = std::make_unique<MainModel>(*m_dm);
-        QFile::remove("db2017.mdb");
-        QVERIFY(QFile::copy("dbVelbrano.mdb", "db2017.mdb"));
         ScriptedDialogs d;
-        m_main->ApriAnno("2017");
+        m_ws->openYear("2017", true);
         VERIFY_DIALOGS(d);
-        m_main->Anno = "2017";
     }
-    void cleanup()
-    {
-        m_main.reset();
-        m_dm.reset();
-    }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+    void cleanup() { m_ws->closeYear(); }
+    void cleanupTestCase() { m_ws.reset(); }
 
     void comparesWithoutCaseAccentsBesideTheirLetter_data()
     {
@@ -106,37 +87,37 @@ private slots:
         // The engine sorts with the same rule.
         const QString sql = "SELECT CASE WHEN x COLLATE ITALIAN < y THEN -1 WHEN x COLLATE "
                             "ITALIAN = y THEN 0 ELSE 1 END FROM (SELECT :a AS x, :b AS y)";
-        QCOMPARE(m_dm->acAccess.scalar(sql, {{"a", a}, {"b", b}}).toInt(), sign);
+        QCOMPARE(m_ws->dm().acAccess.scalar(sql, {{"a", a}, {"b", b}}).toInt(), sign);
     }
 
     void groupListIsInAlphabeticalOrderByKind()
     {
         int id = 0;
         for (const char* nome : {"Zeta", "alfa", "Èrcole", "Beta", "Alfa"})
-            YearFiles::insertGroup(m_dm->acAccess, ++id, QString::fromUtf8(nome), "U");
-        YearFiles::insertGroup(m_dm->acAccess, ++id, "zeta entrate", "E");
-        YearFiles::insertGroup(m_dm->acAccess, ++id, "minuscolo", "u");
-        m_main->qGruppi.requery();
+            YearFiles::insertGroup(m_ws->dm().acAccess, ++id, QString::fromUtf8(nome), "U");
+        YearFiles::insertGroup(m_ws->dm().acAccess, ++id, "zeta entrate", "E");
+        YearFiles::insertGroup(m_ws->dm().acAccess, ++id, "minuscolo", "u");
+        m_ws->main().qGruppi.requery();
         // Revenue before expense whatever the case of the kind; equal names by Id.
         QCOMPARE(
-            column(m_main->qGruppi, "Nome"),
+            column(m_ws->main().qGruppi, "Nome"),
             QStringList({"zeta entrate", "alfa", "Alfa", "Beta", "Èrcole", "minuscolo", "Zeta"}));
     }
 
     void linesAndTheLineQueryAreInAlphabeticalOrder()
     {
-        YearFiles::insertGroup(m_dm->acAccess, 1, "Stipendi", "U");
+        YearFiles::insertGroup(m_ws->dm().acAccess, 1, "Stipendi", "U");
         addLine(1, "1010203", "Rossi Mario");
         addLine(2, "1010203", "bianchi anna");
         addLine(3, "1010203", QString::fromUtf8("Èlia Franco"));
         addLine(4, "1010203", "Zanetti");
         addLine(5, "1010203", "elia Bruno");
-        m_main->qGruppi.requery();
-        QVERIFY(m_main->qGruppi.locate("Id", 1));
+        m_ws->main().qGruppi.requery();
+        QVERIFY(m_ws->main().qGruppi.locate("Id", 1));
         const QStringList expected{"bianchi anna", "elia Bruno", "Èlia Franco", "Rossi Mario",
                                    "Zanetti"};
-        QCOMPARE(column(m_main->qDettagli, "RagSoc"), expected);
-        auto q = GroupLinesQuery::create(&m_dm->acAccess);
+        QCOMPARE(column(m_ws->main().qDettagli, "RagSoc"), expected);
+        auto q = GroupLinesQuery::create(&m_ws->dm().acAccess);
         q->setParam("Id", 1);
         q->open();
         QCOMPARE(column(*q, "RagSoc"), expected);
@@ -144,15 +125,15 @@ private slots:
 
     void theFileNamesNoCollationAndTheCommandLineReadsIt()
     {
-        YearFiles::insertGroup(m_dm->acAccess, 1, "Beta", "U");
-        YearFiles::insertGroup(m_dm->acAccess, 2, "alfa", "U");
-        m_main->qGruppi.requery();
+        YearFiles::insertGroup(m_ws->dm().acAccess, 1, "Beta", "U");
+        YearFiles::insertGroup(m_ws->dm().acAccess, 2, "alfa", "U");
+        m_ws->main().qGruppi.requery();
         QCOMPARE(
-            m_dm->acAccess.scalar("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%ITALIAN%'")
+            m_ws->dm()
+                .acAccess.scalar("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%ITALIAN%'")
                 .toInt(),
             0);
-        m_main.reset();
-        m_dm.reset();
+        m_ws->closeYear();
         QProcess p;
         p.start("sqlite3", {"db2017.mdb", "PRAGMA integrity_check; SELECT Nome FROM Gruppi "
                                           "ORDER BY Nome COLLATE NOCASE;"});

@@ -1,27 +1,24 @@
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
-#include "db/Clock.h"
 #include "main/MainModel.h"
 #include "main/gui/TfMain.h"
 #include "ui/DBGrid.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
 class TestTfMain : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    std::unique_ptr<TdTabelle> m_dm;
+    std::unique_ptr<Workspace> m_ws;
+    // The model as the program makes it at start: the window opens the year itself.
     std::unique_ptr<MainModel> m_model;
     std::unique_ptr<TfMain> m_win;
 
@@ -38,33 +35,24 @@ class TestTfMain : public QObject
 private slots:
     void initTestCase()
     {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb"));
-        TestServer::freshDatabase("tpl_demo");
-        Clock::setFixed(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer(QStringLiteral("tpl_demo"));
+        m_ws->setClock(QDateTime(QDate(2017, 3, 10), QTime(9, 0)));
     }
     void init()
     {
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->CodIstat = "CORVAL000000";
-        QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
-        m_dm->Ente();
-        m_model = std::make_unique<MainModel>(*m_dm);
+        m_ws->connect().Ente();
+        m_model = std::make_unique<MainModel>(m_ws->dm());
         m_win = std::make_unique<TfMain>(*m_model);
     }
     void cleanup()
     {
         m_win.reset();
         m_model.reset();
-        m_dm.reset();
+        m_ws->closeYear();
         QFile::remove("db2017.mdb");
     }
-    void cleanupTestCase()
-    {
-        Clock::reset();
-        QDir::setCurrent(m_oldCwd);
-    }
+    void cleanupTestCase() { m_ws.reset(); }
 
     void startWithoutTheYearAndCreationDeclined()
     {
@@ -162,12 +150,12 @@ private slots:
         ScriptedDialogs d;
         start(d);
         for (int g = 1; g <= 3; ++g)
-            YearFiles::insertGroup(m_dm->acAccess, g, QString("G%1").arg(g), "U");
+            YearFiles::insertGroup(m_ws->dm().acAccess, g, QString("G%1").arg(g), "U");
         m_model->qGruppi.requery();
         m_win->showGestione = [&] {
             // The editor moves to group 3 and adds lines to it.
             QVERIFY(m_model->qGruppi.locate("Id", 3));
-            YearFiles::insertLines(m_dm->acAccess, 3, 2);
+            YearFiles::insertLines(m_ws->dm().acAccess, 3, 2);
         };
         QTest::mouseClick(m_win->BitBtn2, Qt::LeftButton);
         QCOMPARE(m_model->qGruppi.fieldByName("Id").asInteger(), 3);
@@ -192,11 +180,11 @@ private slots:
         ScriptedDialogs d;
         start(d);
         for (int g = 1; g <= groups; ++g)
-            YearFiles::insertGroup(m_dm->acAccess, g, QString("Stipendi del personale %1").arg(g),
-                                   "U");
-        m_dm->acAccess.execute("UPDATE Gruppi SET Data = '2017-01-31 00:00:00' WHERE Id = 1");
-        m_dm->acAccess.execute("INSERT INTO Dettagli (IdGruppo, Progr, Importo) "
-                               "VALUES (1, 1, 98765432109876)");
+            YearFiles::insertGroup(m_ws->dm().acAccess, g,
+                                   QString("Stipendi del personale %1").arg(g), "U");
+        m_ws->dm().acAccess.execute("UPDATE Gruppi SET Data = '2017-01-31 00:00:00' WHERE Id = 1");
+        m_ws->dm().acAccess.execute("INSERT INTO Dettagli (IdGruppo, Progr, Importo) "
+                                    "VALUES (1, 1, 98765432109876)");
         m_model->rileggiGruppi();
         QApplication::processEvents();
         DBGrid* g = m_win->DBGrid1;
@@ -219,13 +207,13 @@ private slots:
         QVERIFY(QFile::copy("dbVelbrano.mdb", "db2017.mdb"));
         ScriptedDialogs d;
         start(d);
-        m_dm->Host = TestServer::serverText();
+        m_ws->dm().Host = TestServer::serverText();
         bool shown = false;
         m_win->showParametri = [&] { shown = true; };
         QTest::mouseClick(m_win->BitBtn1, Qt::LeftButton);
         QVERIFY(shown);
         QVERIFY(m_win->windowTitle().endsWith("Anno di elaborazione: 2017"));
-        QVERIFY(m_dm->CorvalConnesso);
+        QVERIFY(m_ws->dm().CorvalConnesso);
     }
 };
 
