@@ -1,10 +1,10 @@
+#include "Workspace.h"
 #include "app/CartellaLavoro.h"
 #include "app/RigaComando.h"
 #include "db/Errors.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -23,24 +23,22 @@ void writeAll(const QString& name, const QByteArray& bytes)
 }
 } // namespace
 
-// The working folder of the menu entry, and the program's own options.
+// The working folder of the menu entry, and the program's own options. Each test works in a
+// workspace without a template (put back, current folder included, when the test ends).
 class TestCartellaLavoro : public QObject
 {
     Q_OBJECT
-    QString m_oldCwd;
     QByteArray m_oldHome;
     QByteArray m_oldVelbranoHome;
 
 private slots:
     void initTestCase()
     {
-        m_oldCwd = QDir::currentPath();
         m_oldHome = qgetenv("HOME");
         m_oldVelbranoHome = qgetenv(CartellaLavoro::kVariabile);
     }
     void cleanup()
     {
-        QDir::setCurrent(m_oldCwd);
         qputenv("HOME", m_oldHome);
         if (m_oldVelbranoHome.isNull())
             qunsetenv(CartellaLavoro::kVariabile);
@@ -71,8 +69,8 @@ private slots:
         QFETCH(QString, velbranoHome);
         QFETCH(QString, folder);
         QFETCH(QByteArray, before);
-        QTemporaryDir tmp;
-        const QString base = QDir(tmp.path()).canonicalPath();
+        Workspace w(Workspace::YearTemplate::None);
+        const QString base = QDir(w.folder()).canonicalPath();
         QVERIFY(QDir().mkpath(base + "/casa"));
         writeAll(base + "/modello.mdb", "modello");
         qputenv("HOME", (base + "/casa").toLocal8Bit());
@@ -93,8 +91,8 @@ private slots:
         QCOMPARE(QDir::currentPath(), expected);
         QCOMPARE(readAll("dbVelbrano.mdb"), before.isEmpty() ? QByteArray("modello") : before);
         QVERIFY(QFileInfo("dbVelbrano.mdb").isWritable());
-        // The second start finds everything in place.
-        QDir::setCurrent(m_oldCwd);
+        // The second start, from another folder, finds everything in place.
+        QVERIFY(QDir::setCurrent(base));
         QCOMPARE(CartellaLavoro::prepara(expected, base + "/modello.mdb"), expected);
     }
 
@@ -113,32 +111,33 @@ private slots:
     {
         QFETCH(QString, folder);
         QFETCH(QString, why);
-        QTemporaryDir tmp;
-        writeAll(tmp.path() + "/file.txt", "x");
-        folder.replace("@", tmp.path());
+        Workspace w(Workspace::YearTemplate::None);
+        writeAll(w.filePath("file.txt"), "x");
+        folder.replace("@", w.folder());
         try {
-            CartellaLavoro::prepara(folder, tmp.path() + "/modello.mdb");
+            CartellaLavoro::prepara(folder, w.filePath("modello.mdb"));
             QFAIL("the folder was accepted");
         } catch (const EInOutError& e) {
             QVERIFY2(e.message().contains(folder) && e.message().contains(why) &&
                          e.message().contains("VELBRANO_HOME"),
                      qPrintable(e.message()));
         }
-        QCOMPARE(QDir::currentPath(), m_oldCwd);
+        QCOMPARE(QDir::currentPath(), QDir(w.folder()).canonicalPath());
     }
 
     void templateOfAnInstalledOrBuiltProgram()
     {
-        QTemporaryDir tmp;
-        QVERIFY(QDir().mkpath(tmp.path() + "/usr/bin"));
-        QVERIFY(QDir().mkpath(tmp.path() + "/usr/share/velbrano"));
-        const QString installed = tmp.path() + "/usr/share/velbrano/dbVelbrano.mdb";
-        const QString beside = tmp.path() + "/usr/bin/dbVelbrano.mdb";
-        QCOMPARE(CartellaLavoro::modello(tmp.path() + "/usr/bin"), installed); // none yet
+        Workspace w(Workspace::YearTemplate::None);
+        const QString tmp = w.folder();
+        QVERIFY(QDir().mkpath(tmp + "/usr/bin"));
+        QVERIFY(QDir().mkpath(tmp + "/usr/share/velbrano"));
+        const QString installed = tmp + "/usr/share/velbrano/dbVelbrano.mdb";
+        const QString beside = tmp + "/usr/bin/dbVelbrano.mdb";
+        QCOMPARE(CartellaLavoro::modello(tmp + "/usr/bin"), installed); // none yet
         writeAll(beside, "x");
-        QCOMPARE(CartellaLavoro::modello(tmp.path() + "/usr/bin"), beside);
+        QCOMPARE(CartellaLavoro::modello(tmp + "/usr/bin"), beside);
         writeAll(installed, "x");
-        QCOMPARE(CartellaLavoro::modello(tmp.path() + "/usr/bin"), installed);
+        QCOMPARE(CartellaLavoro::modello(tmp + "/usr/bin"), installed);
     }
 
     void options_data()

@@ -5,6 +5,7 @@
 // are told as not recorded.
 
 #include "TestServer.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
 #include "db/DataSet.h"
 #include "db/Errors.h"
@@ -16,22 +17,21 @@
 class TestSessionLost : public QObject
 {
     Q_OBJECT
-    QString m_db;
-    std::unique_ptr<TdTabelle> m_dm;
+    std::unique_ptr<Workspace> m_ws;
 
     Session& session(const QString& which)
     {
-        return which == "personale" ? m_dm->acPel : m_dm->acCorval;
+        return which == "personale" ? m_ws->dm().acPel : m_ws->dm().acCorval;
     }
     // Ends the session's server process, as a restart of the server or a dropped network would.
     void cut(Session& s)
     {
         const qint64 pid = s.scalar("SELECT pg_backend_pid()").toLongLong();
-        TestServer::superExec(m_db, QString("SELECT pg_terminate_backend(%1)").arg(pid));
+        m_ws->serverExec(QString("SELECT pg_terminate_backend(%1)").arg(pid));
         QElapsedTimer t;
         t.start();
-        while (TestServer::superScalar(
-                   m_db, QString("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid))
+        while (m_ws->serverValue(
+                       QString("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid))
                    .toInt() > 0) {
             QVERIFY(t.elapsed() < 10000);
             QThread::msleep(20);
@@ -49,18 +49,16 @@ class TestSessionLost : public QObject
     }
 
 private slots:
-    void initTestCase() { m_db = TestServer::freshDatabase(); }
-    void init()
+    void initTestCase()
     {
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->CodIstat = "CORVAL000000";
-        QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
-        QVERIFY(m_dm->ApriPelmar(TestServer::serverText()));
+        m_ws = std::make_unique<Workspace>(Workspace::YearTemplate::None);
+        m_ws->useServer();
     }
+    void init() { QVERIFY(m_ws->connect().ApriPelmar(TestServer::serverText())); }
     void cleanup()
     {
-        m_dm.reset();
-        TestServer::superExec(m_db, "GRANT CONNECT ON DATABASE " + m_db + " TO PUBLIC");
+        m_ws->closeYear();
+        m_ws->serverExec("GRANT CONNECT ON DATABASE " + m_ws->database() + " TO PUBLIC");
     }
 
     void databases_data()
@@ -103,7 +101,7 @@ private slots:
         QFETCH(QString, which);
         QFETCH(QString, named);
         Session& s = session(which);
-        TestServer::superExec(m_db, "REVOKE CONNECT ON DATABASE " + m_db + " FROM PUBLIC");
+        m_ws->serverExec("REVOKE CONNECT ON DATABASE " + m_ws->database() + " FROM PUBLIC");
         cut(s);
         const QString expected = "Non è possibile raggiungere la banca dati " + named +
                                  " sul server " + TestServer::serverText() +
@@ -116,7 +114,7 @@ private slots:
             QVERIFY2(!message.contains("QPSQL"), qPrintable(message));
             QVERIFY(s.isOpen());
         }
-        TestServer::superExec(m_db, "GRANT CONNECT ON DATABASE " + m_db + " TO PUBLIC");
+        m_ws->serverExec("GRANT CONNECT ON DATABASE " + m_ws->database() + " TO PUBLIC");
         QCOMPARE(s.scalar("SELECT 3").toInt(), 3);
     }
 
@@ -124,7 +122,7 @@ private slots:
     // owner's rollback goes through, and the next command works on a new connection.
     void changesPendingAreToldLost()
     {
-        Session& s = m_dm->acCorval;
+        Session& s = m_ws->dm().acCorval;
         s.execute("INSERT INTO cftipiatto (idtipoatto, destipoatto, flcdrobbl) "
                   "VALUES (77, 'PROVA', 'N')");
         cut(s);

@@ -1,11 +1,11 @@
 #include "ScriptedDialogs.h"
 #include "TestServer.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
 #include "db/Errors.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -32,22 +32,18 @@ void writeAll(const QString& name, const QByteArray& bytes)
 class TestTdTabelle : public QObject
 {
     Q_OBJECT
-    QString m_db;
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
+    std::unique_ptr<Workspace> m_server; // the demo server database of the whole case
+    std::unique_ptr<Workspace> m_ws;     // each test's own folder, current while it runs
 
 private slots:
     void initTestCase()
     {
-        m_db = TestServer::freshDatabase("tpl_demo");
-        m_oldCwd = QDir::currentPath();
+        m_server = std::make_unique<Workspace>(Workspace::YearTemplate::None);
+        m_server->useServer(QStringLiteral("tpl_demo"));
     }
-    void init()
-    {
-        QDir::setCurrent(m_dir.path());
-        QFile::remove("velbrano.ini");
-    }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+    void init() { m_ws = std::make_unique<Workspace>(Workspace::YearTemplate::None); }
+    void cleanup() { m_ws.reset(); }
+    void cleanupTestCase() { m_server.reset(); }
 
     void settingsFileName_data()
     {
@@ -141,8 +137,7 @@ private slots:
 
     void blankFirstLineIsNotTriedAndAuthorityWithoutType()
     {
-        TestServer::superExec(m_db,
-                              "DELETE FROM corval000000.cfopzioni WHERE desopzione = 'TIPENTE'");
+        m_server->serverExec("DELETE FROM corval000000.cfopzioni WHERE desopzione = 'TIPENTE'");
         const QByteArray server = TestServer::serverText().toLatin1();
         writeAll("velbrano.ini", "   \r\n" + server + "\r\nCORVAL000000\r\n");
         ScriptedDialogs d;
@@ -165,7 +160,7 @@ private slots:
         // The working folder is gone: the file does not exist and cannot be created.
         QVERIFY(QDir().mkdir("gone"));
         QDir::setCurrent("gone");
-        QVERIFY(QDir(m_dir.path()).rmdir("gone"));
+        QVERIFY(QDir(m_ws->folder()).rmdir("gone"));
         ScriptedDialogs d;
         TdTabelle dm;
         QVERIFY_THROWS_EXCEPTION(EInOutError, dm.DataModuleCreate("velbrano"));
