@@ -2,7 +2,7 @@
 // its column, and every line naming chapters, commitments, assessments, creditors and payroll
 // codes that exist on the demo server in the current year.
 
-#include "TestServer.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "db/DataSet.h"
 #include "db/LocalConnection.h"
@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -50,18 +49,18 @@ struct Line {
 class TestDemoYear : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    std::unique_ptr<Workspace> m_ws;
     std::unique_ptr<LocalConnection> m_c;
-    QString m_db;
     QList<Line> m_lines;
 
-    int serverCount(const QString& sql) { return TestServer::superScalar(m_db, sql).toInt(); }
+    int serverCount(const QString& sql) { return m_ws->serverValue(sql).toInt(); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(QFile::exists(demoFile()), qPrintable(demoFile() + " is missing"));
-        const QString file = m_dir.filePath("db2099.mdb");
+        m_ws = std::make_unique<Workspace>(Workspace::YearTemplate::None);
+        const QString file = m_ws->filePath("db2099.mdb");
         QVERIFY(QFile::copy(demoFile(), file));
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         m_c = std::make_unique<LocalConnection>();
@@ -80,9 +79,13 @@ private slots:
             m_lines << l;
         }
         QVERIFY(m_lines.size() > 20);
-        m_db = TestServer::freshDatabase("tpl_demo");
+        m_ws->useServer(QStringLiteral("tpl_demo"));
     }
-    void cleanupTestCase() { m_c.reset(); }
+    void cleanupTestCase()
+    {
+        m_c.reset();
+        m_ws.reset();
+    }
 
     // Opening it upgrades nothing and finds no empty fund flag.
     void isAtTheCurrentLayout()

@@ -3,7 +3,7 @@
 // the year closed and neither crashes nor hangs. Every file is made by the test itself.
 
 #include "ScriptedDialogs.h"
-#include "TestServer.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Errors.h"
@@ -16,7 +16,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -139,9 +138,8 @@ QString footprint(const QString& file)
 class TestYearFileProblems : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    std::unique_ptr<TdTabelle> m_dm;
+    std::unique_ptr<Workspace> m_ws;
+    // The model under test, made on the workspace's data module before the year is open.
     std::unique_ptr<MainModel> m_main;
 
     // Opens the year 2019 as the main window does, expecting it to fail with `expected` (the
@@ -159,7 +157,7 @@ class TestYearFileProblems : public QObject
         QVERIFY2(message.startsWith("Il file " + kFile + " "), qPrintable(message));
         QVERIFY2(message.contains(expected), qPrintable(message));
         QVERIFY2(message.endsWith("Il file non è stato modificato."), qPrintable(message));
-        QVERIFY(!m_dm->acAccess.isOpen());
+        QVERIFY(!m_ws->dm().acAccess.isOpen());
         QVERIFY(!m_main->qGruppi.isActive());
         QVERIFY(!m_main->AbilitaComandi().gestione);
     }
@@ -167,17 +165,12 @@ class TestYearFileProblems : public QObject
 private slots:
     void initTestCase()
     {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb"));
-        TestServer::freshDatabase("tpl_empty");
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer(QStringLiteral("tpl_empty"));
     }
     void init()
     {
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->CodIstat = "CORVAL000000";
-        QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
-        m_main = std::make_unique<MainModel>(*m_dm);
+        m_main = std::make_unique<MainModel>(m_ws->connect());
         QDir(kFile).removeRecursively();
         QFile::remove(kFile);
         QFile::remove(kFile + "-journal");
@@ -185,10 +178,10 @@ private slots:
     void cleanup()
     {
         m_main.reset();
-        m_dm.reset();
+        m_ws->closeYear();
         chmod(QFile::encodeName(kFile).constData(), 0600);
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+    void cleanupTestCase() { m_ws.reset(); }
 
     void fileThatIsNoYear_data()
     {
@@ -277,7 +270,7 @@ private slots:
         } else if (kind == "folder") {
             QVERIFY(QDir().mkdir(kFile));
         } else if (kind == "dangling") {
-            QVERIFY(QFile::link(m_dir.filePath("archivio/db2019.mdb"), kFile));
+            QVERIFY(QFile::link(m_ws->filePath("archivio/db2019.mdb"), kFile));
         } else if (kind == "fifo") {
             QCOMPARE(mkfifo(QFile::encodeName(kFile).constData(), 0600), 0);
         } else if (kind == "readonly" || kind == "unreadable") {
@@ -352,7 +345,7 @@ private slots:
         m_main->qGruppi.insert();
         m_main->qGruppi.fieldByName("Nome").setValue("NUOVO");
         m_main->qGruppi.post();
-        QCOMPARE(m_dm->acAccess.scalar("SELECT COUNT(*) FROM Gruppi").toInt(), 2);
+        QCOMPARE(m_ws->dm().acAccess.scalar("SELECT COUNT(*) FROM Gruppi").toInt(), 2);
     }
 };
 

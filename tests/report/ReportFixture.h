@@ -3,17 +3,18 @@
 // line query opened on a group, and the words of a PDF file with their boxes in millimetres
 // (read back with poppler's pdftotext -bbox).
 
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "db/Currency.h"
 #include "db/DataSet.h"
 #include "db/LocalConnection.h"
 #include "main/GroupLinesQuery.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QString>
-#include <QTemporaryDir>
 #include <QVector>
 #include <algorithm>
 #include <memory>
@@ -38,12 +39,13 @@ inline QVariant money(const QVariant& v)
     return QVariant::fromValue(Currency::fromWhole(v.toLongLong()));
 }
 
-// A year file in `dir` made from the template script, opened.
-inline std::unique_ptr<LocalConnection> yearFile(const QTemporaryDir& dir)
+// The year file db2017.mdb of the workspace, a copy of its template, opened.
+inline std::unique_ptr<LocalConnection> yearFile(const Workspace& w)
 {
-    const QString file = dir.filePath(QStringLiteral("db2017.mdb"));
-    YearFiles::createFromScript(file,
-                                QStringLiteral(VELBRANO_SOURCE_DIR "/schema/local/template.sql"));
+    const QString file = w.filePath(QStringLiteral("db2017.mdb"));
+    QFile::remove(file);
+    if (!QFile::copy(w.filePath(QStringLiteral("dbVelbrano.mdb")), file))
+        qFatal("cannot copy the template to %s", qPrintable(file));
     auto c = std::make_unique<LocalConnection>();
     c->setDataSource(file);
     c->open();

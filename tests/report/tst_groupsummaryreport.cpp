@@ -60,7 +60,7 @@ QVector<ReportText> textsAtX(const ReportPage& page, double x)
 class TestGroupSummaryReport : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    Workspace m_ws;
     std::unique_ptr<LocalConnection> m_conn;
     QHash<int, PreparedReport> m_reports;
     QHash<int, QVector<Word>> m_words;
@@ -73,7 +73,7 @@ class TestGroupSummaryReport : public QObject
         }
         return m_reports[group];
     }
-    QString pdfPath(int group) { return m_dir.filePath(QStringLiteral("group%1.pdf").arg(group)); }
+    QString pdfPath(int group) { return m_ws.filePath(QStringLiteral("group%1.pdf").arg(group)); }
     // The words of the group's PDF, written through the batch entry point.
     const QVector<Word>& words(int group)
     {
@@ -90,8 +90,7 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-        QVERIFY(m_dir.isValid());
-        m_conn = yearFile(m_dir);
+        m_conn = yearFile(m_ws);
         LocalConnection& c = *m_conn;
 
         addGroup(c, Example, QStringLiteral("Stipendi"), QStringLiteral("MESE DI GENNAIO 2017"));
@@ -376,7 +375,7 @@ private slots:
     void savedAndReloadedReportGivesTheSamePages()
     {
         const PreparedReport& rep = report(Many);
-        const QString file = m_dir.filePath(QStringLiteral("many.vrp"));
+        const QString file = m_ws.filePath(QStringLiteral("many.vrp"));
         rep.save(file);
         const PreparedReport back = PreparedReport::load(file);
         QCOMPARE(back.pageCount(), rep.pageCount());
@@ -387,8 +386,8 @@ private slots:
         }
         QVERIFY(back.outline == rep.outline);
         QCOMPARE(back.title, rep.title);
-        const QString a = m_dir.filePath(QStringLiteral("original.pdf"));
-        const QString b = m_dir.filePath(QStringLiteral("reloaded.pdf"));
+        const QString a = m_ws.filePath(QStringLiteral("original.pdf"));
+        const QString b = m_ws.filePath(QStringLiteral("reloaded.pdf"));
         QVERIFY(ReportPainter::writePdf(rep, a));
         QVERIFY(ReportPainter::writePdf(back, b));
         const QString textA = pdfText(a);

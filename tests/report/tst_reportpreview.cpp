@@ -18,9 +18,8 @@ using namespace ReportFixture;
 class TestReportPreview : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    Workspace m_ws; // its folder is the working folder of the quick export
     PreparedReport m_report;
-    QString m_previousDir;
 
     static QStringList topLevelTexts(QTreeWidget* tree)
     {
@@ -34,7 +33,7 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-        auto c = yearFile(m_dir);
+        auto c = yearFile(m_ws);
         addGroup(*c, 1, QStringLiteral("Molti"), QStringLiteral("Tante righe"));
         for (int i = 0; i < 60; ++i)
             addLine(*c, 1,
@@ -53,10 +52,7 @@ private slots:
         auto q = openReport(*c, 1);
         m_report = GroupSummaryReport::build(*q);
         QVERIFY(m_report.pageCount() >= 3);
-        m_previousDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir.path()));
     }
-    void cleanupTestCase() { QDir::setCurrent(m_previousDir); }
 
     void navigatesBetweenPages()
     {
@@ -178,7 +174,7 @@ private slots:
     {
         ReportPreview w(m_report);
         const QString expected =
-            QDir(m_dir.path())
+            QDir(m_ws.folder())
                 .absoluteFilePath(QStringLiteral("Dettagli del gruppo Molti Tante righe.pdf"));
         QCOMPARE(w.defaultPdfPath(), expected);
         {
@@ -220,7 +216,7 @@ private slots:
         ReportPreview w(r);
         QCOMPARE(QFileInfo(w.defaultPdfPath()).fileName(), file);
         QCOMPARE(QFileInfo(w.defaultPdfPath()).absolutePath(),
-                 QFileInfo(m_dir.path()).absoluteFilePath());
+                 QFileInfo(m_ws.folder()).absoluteFilePath());
     }
 
     void exportErrorsAreShown()
@@ -229,13 +225,13 @@ private slots:
         d.expectMessage(Contains(QStringLiteral("Impossibile scrivere il file ")), MsgType::Error,
                         DialogResult::OK);
         ReportPreview w(m_report);
-        QVERIFY(!w.exportPdf(m_dir.filePath(QStringLiteral("no/such/folder/r.pdf"))));
+        QVERIFY(!w.exportPdf(m_ws.filePath(QStringLiteral("no/such/folder/r.pdf"))));
         VERIFY_DIALOGS(d);
     }
 
     void savesAndOpensReportFiles()
     {
-        const QString file = m_dir.filePath(QStringLiteral("molti.vrp"));
+        const QString file = m_ws.filePath(QStringLiteral("molti.vrp"));
         ReportPreview w(m_report);
         QVERIFY(w.saveReport(file));
 
@@ -251,7 +247,7 @@ private slots:
         QCOMPARE(other.windowTitle(), w.windowTitle());
 
         // A damaged file: the error is shown and the report stays.
-        const QString bad = m_dir.filePath(QStringLiteral("bad.vrp"));
+        const QString bad = m_ws.filePath(QStringLiteral("bad.vrp"));
         QFile f(bad);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(m_report.toBytes().left(100));
@@ -274,8 +270,8 @@ private slots:
 
     void entryPointShowsTheReportInAModalPreview()
     {
-        QTemporaryDir dir;
-        auto c = yearFile(dir);
+        Workspace ws;
+        auto c = yearFile(ws);
         addGroup(*c, 4, QStringLiteral("Affitti"), QStringLiteral("ANNO 2017"));
         addLine(*c, 4, {1, "1010301", 5001, 2010, 1, 1, 2017, 1000, 100, "Alfa", "", {}});
         auto q = openReport(*c, 4);
@@ -306,8 +302,8 @@ private slots:
 
     void groupWithoutLinesShowsOnePage()
     {
-        QTemporaryDir dir;
-        auto c = yearFile(dir);
+        Workspace ws;
+        auto c = yearFile(ws);
         addGroup(*c, 9, QStringLiteral("Vuoto"), QString());
         auto q = openReport(*c, 9);
         ReportPreview w(GroupSummaryReport::build(*q));
