@@ -1,41 +1,41 @@
 // The line query of the summary report and of order generation, over a real year file.
 
-#include "YearFiles.h"
+#include "Workspace.h"
+#include "app/TdTabelle.h"
 #include "db/Currency.h"
 #include "db/DataSet.h"
 #include "db/LocalConnection.h"
 #include "main/GroupLinesQuery.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestGroupLinesQuery : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::unique_ptr<LocalConnection> m_conn;
+    std::unique_ptr<Workspace> m_ws;
+
+    LocalConnection& db() { return m_ws->dm().acAccess; }
 
     void line(int group, int progr, QVariant idCap, QVariant cap, QVariant art, QVariant impAcc,
               int annoImp, qint64 importoUnits, const QString& ragSoc)
     {
-        m_conn->execute(
-            QStringLiteral(
-                "INSERT INTO Dettagli (IdGruppo, Progr, IdCap, Cap, Art, ImpAcc, AnnoImp, "
-                "Importo, RagSoc) VALUES (:g, :p, :ic, :c, :a, :ia, :ai, :im, :rs)"),
-            {{"g", group},
-             {"p", progr},
-             {"ic", idCap},
-             {"c", cap},
-             {"a", art},
-             {"ia", impAcc},
-             {"ai", annoImp},
-             {"im", QVariant::fromValue(Currency::fromUnits(importoUnits))},
-             {"rs", ragSoc}});
+        db().execute(QStringLiteral(
+                         "INSERT INTO Dettagli (IdGruppo, Progr, IdCap, Cap, Art, ImpAcc, AnnoImp, "
+                         "Importo, RagSoc) VALUES (:g, :p, :ic, :c, :a, :ia, :ai, :im, :rs)"),
+                     {{"g", group},
+                      {"p", progr},
+                      {"ic", idCap},
+                      {"c", cap},
+                      {"a", art},
+                      {"ia", impAcc},
+                      {"ai", annoImp},
+                      {"im", QVariant::fromValue(Currency::fromUnits(importoUnits))},
+                      {"rs", ragSoc}});
     }
 
     std::unique_ptr<DataSet> open(int group)
     {
-        auto q = GroupLinesQuery::create(m_conn.get());
+        auto q = GroupLinesQuery::create(&db());
         q->setParam(QStringLiteral("Id"), group);
         q->open();
         return q;
@@ -44,15 +44,11 @@ class TestGroupLinesQuery : public QObject
 private slots:
     void init()
     {
-        const QString file = m_dir.filePath(QStringLiteral("db2017.mdb"));
-        YearFiles::createFromScript(
-            file, QStringLiteral(VELBRANO_SOURCE_DIR "/schema/local/template.sql"));
-        m_conn = std::make_unique<LocalConnection>();
-        m_conn->setDataSource(file);
-        m_conn->open();
-        m_conn->execute("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione) VALUES "
-                        "(1, 'Stipendi', 'U', 'MESE DI MARZO'), (2, 'Altro', 'U', NULL), (3, "
-                        "'Vuoto', 'E', 'Niente')");
+        m_ws = std::make_unique<Workspace>();
+        m_ws->openYear("2017");
+        db().execute("INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione) VALUES "
+                     "(1, 'Stipendi', 'U', 'MESE DI MARZO'), (2, 'Altro', 'U', NULL), (3, "
+                     "'Vuoto', 'E', 'Niente')");
         // Group 1: chapter 4001 has two lines of commitment 12/2017, one without a commitment
         // number and one with a zero one (both count as 0), one of 2016; chapter 4002 one line.
         line(1, 1, 4001, 1010, 3, 12, 2017, 15000000, "Rossi");
@@ -64,7 +60,7 @@ private slots:
         // Group 2 shares chapter and commitment: its lines never count in group 1's sums.
         line(2, 1, 4001, 1010, 3, 12, 2017, 990000, "Altro");
     }
-    void cleanup() { m_conn.reset(); }
+    void cleanup() { m_ws.reset(); }
 
     void readsTheGroupsLinesInOrderWithComputedColumns()
     {
@@ -95,11 +91,10 @@ private slots:
         q->fieldByName("ManRev").setValue(321);
         q->post();
         QCOMPARE(
-            m_conn->scalar("SELECT ManRev FROM Dettagli WHERE IdGruppo = 1 AND Progr = 1").toInt(),
+            db().scalar("SELECT ManRev FROM Dettagli WHERE IdGruppo = 1 AND Progr = 1").toInt(),
             321);
-        QCOMPARE(m_conn->scalar("SELECT count(*) FROM Dettagli WHERE ManRev IS NOT NULL").toInt(),
-                 1);
-        QCOMPARE(m_conn->scalar("SELECT Nome FROM Gruppi WHERE Id = 1").toString(),
+        QCOMPARE(db().scalar("SELECT count(*) FROM Dettagli WHERE ManRev IS NOT NULL").toInt(), 1);
+        QCOMPARE(db().scalar("SELECT Nome FROM Gruppi WHERE Id = 1").toString(),
                  QString("Stipendi"));
     }
 
@@ -130,10 +125,10 @@ private slots:
 
     void takesTheGroupFromItsMaster()
     {
-        DataSet groups(QStringLiteral("qGruppi"), m_conn.get());
+        DataSet groups(QStringLiteral("qGruppi"), &db());
         groups.setSql({"SELECT Id, Nome FROM Gruppi ORDER BY Id"});
         groups.open();
-        auto q = GroupLinesQuery::create(m_conn.get());
+        auto q = GroupLinesQuery::create(&db());
         q->setMaster(&groups);
         QVERIFY(groups.locate("Id", 2));
         q->open();
