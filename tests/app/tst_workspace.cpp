@@ -120,6 +120,32 @@ private slots:
         QCOMPARE(&dialogs(), static_cast<Dialogs*>(&outer));
         QVERIFY(outer.clean());
     }
+
+    // A helper process's workspace on its parent's folder and server database: it works on
+    // the parent's year file and rows, and leaves the folder in place.
+    void adoptsAnExistingFolder()
+    {
+        Workspace parent;
+        const QString database = parent.useServer("tpl_empty", {"orders"});
+        parent.openYear("2024");
+        parent.group(3, "ENEL", "U");
+        parent.closeYear();
+        Workspace other; // somewhere else, on another server database
+        other.useServer();
+        {
+            Workspace child(parent.folder(), database);
+            QCOMPARE(QDir::currentPath(), QDir(parent.folder()).canonicalPath());
+            QCOMPARE(Session::databaseName(), database);
+            QCOMPARE(child.database(), database);
+            QCOMPARE(child.filePath("db2024.mdb"), parent.filePath("db2024.mdb"));
+            child.openYear("2024");
+            QCOMPARE(child.localValue("SELECT Nome FROM Gruppi WHERE Id = 3"), QString("ENEL"));
+            QCOMPARE(child.dm().acCorval.scalar("SELECT count(*) FROM cfcapitolipeg").toInt(), 4);
+        }
+        QCOMPARE(QDir::currentPath(), QDir(other.folder()).canonicalPath());
+        QCOMPARE(Session::databaseName(), other.database());
+        QVERIFY(QFile::exists(parent.filePath("db2024.mdb")));
+    }
 };
 
 QTEST_MAIN(TestWorkspace)

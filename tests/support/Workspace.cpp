@@ -25,17 +25,34 @@ namespace
 } // namespace
 
 Workspace::Workspace(YearTemplate yearTemplate)
-    : m_oldCwd(QDir::currentPath()), m_oldDatabaseName(Session::databaseName())
+    : m_dir(std::make_unique<QTemporaryDir>()), m_oldCwd(QDir::currentPath()),
+      m_oldDatabaseName(Session::databaseName())
 {
-    if (!m_dir.isValid())
-        fail("no temporary folder: " + m_dir.errorString());
-    m_oldDialogs = setDialogs(nullptr);
-    setDialogs(m_oldDialogs);
-    if (!QDir::setCurrent(m_dir.path()))
-        fail("cannot enter " + m_dir.path());
+    if (!m_dir->isValid())
+        fail("no temporary folder: " + m_dir->errorString());
+    m_folder = m_dir->path();
+    enter();
     if (yearTemplate == YearTemplate::Copy &&
         !QFile::copy(YearFiles::builtTemplate(), filePath("dbVelbrano.mdb")))
         fail("cannot copy the template " + YearFiles::builtTemplate());
+}
+
+Workspace::Workspace(const QString& folder, const QString& database)
+    : m_folder(QDir(folder).absolutePath()), m_oldCwd(QDir::currentPath()),
+      m_oldDatabaseName(Session::databaseName()), m_database(database)
+{
+    if (!QDir(m_folder).exists())
+        fail("no folder " + m_folder);
+    enter();
+    Session::setDatabaseName(database);
+}
+
+void Workspace::enter()
+{
+    m_oldDialogs = setDialogs(nullptr);
+    setDialogs(m_oldDialogs);
+    if (!QDir::setCurrent(m_folder))
+        fail("cannot enter " + m_folder);
 }
 
 Workspace::~Workspace()
@@ -50,12 +67,12 @@ Workspace::~Workspace()
 
 QString Workspace::folder() const
 {
-    return m_dir.path();
+    return m_folder;
 }
 
 QString Workspace::filePath(const QString& name) const
 {
-    return m_dir.filePath(name);
+    return QDir(m_folder).filePath(name);
 }
 
 void Workspace::setClock(const QDateTime& when)

@@ -12,7 +12,7 @@
 //
 // On exit the main model and the data module are closed, the program's clock, the server
 // database of new sessions, the installed dialog service and the current folder are put back as
-// they were, and the folder is removed.
+// they were, and the temporary folder is removed.
 //
 // Accounting fixtures are SQL files in tests/fixtures/accounting, run as the superuser in the
 // order given; each sets its own search_path.
@@ -34,6 +34,10 @@ public:
     enum class YearTemplate { Copy, None };
     // `yearTemplate`: whether the built template is copied into the folder as dbVelbrano.mdb.
     explicit Workspace(YearTemplate yearTemplate = YearTemplate::Copy);
+    // A workspace on a folder that exists already and stays when the workspace ends, with the
+    // existing server database `database` for every session opened afterwards: the helper
+    // process of a test, working on its parent's year files and server database.
+    Workspace(const QString& folder, const QString& database);
     ~Workspace();
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
@@ -94,7 +98,10 @@ public:
     QString localValue(const QString& sql) const;
 
 private:
-    QTemporaryDir m_dir;
+    void enter();
+
+    std::unique_ptr<QTemporaryDir> m_dir; // none on an existing folder
+    QString m_folder;
     QString m_oldCwd;
     QString m_oldDatabaseName;
     Dialogs* m_oldDialogs = nullptr;
