@@ -41,13 +41,13 @@ const QStringList kDettAcc{"idacc", "numdettacc", "idatto", "idcreddeb", "impini
 class TestGeneraReversali : public QObject
 {
     Q_OBJECT
-    Environment env;
+    std::unique_ptr<Workspace> m_ws;
 
     void run(int group)
     {
-        env.select(group);
-        DataSet qTemp("qTemp", &env.dm->acCorval);
-        GeneraReversali(*env.main, *env.dm, qTemp);
+        m_ws->select(group);
+        DataSet qTemp("qTemp", &m_ws->dm().acCorval);
+        GeneraReversali(m_ws->main(), m_ws->dm(), qTemp);
     }
     void runYes(int group, const QString& expectedQuestion)
     {
@@ -58,8 +58,14 @@ class TestGeneraReversali : public QObject
     }
 
 private slots:
-    void init() { env.setUp(); }
-    void cleanup() { env.tearDown(); }
+    void init()
+    {
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer("tpl_empty", {"orders"});
+        m_ws->setClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+        m_ws->openYear("2024");
+    }
+    void cleanup() { m_ws.reset(); }
 
     // Three debtors on one assessment: with "Multiplo" one order of the whole amount with three
     // details numbered by the debtors' assessment details; without, one order per line. Every
@@ -99,28 +105,29 @@ private slots:
         QFETCH(QString, accRev);
         QFETCH(QString, dettRev);
         QFETCH(QString, manRev);
-        env.group(1, "FITTI", tipo, "APRILE", multiplo);
+        m_ws->group(1, "FITTI", tipo, "APRILE", multiplo);
         QVariantMap first = line(20, "A BIANCHI", "100");
         first["IDTIPORISC"] = 2;
-        env.line(1, 1, first);
+        m_ws->line(1, 1, first);
         QVariantMap second = line(21, "B NERI", "200");
         second["Ritenute"] = "30";
         second["TipoRit"] = 1;
-        env.line(1, 2, second);
-        env.line(1, 3, line(22, "C BRUNI", "50"));
+        m_ws->line(1, 2, second);
+        m_ws->line(1, 3, line(22, "C BRUNI", "50"));
         runYes(1, question("Create le reversali da ", 2, multiplo ? 2 : 4, "350"));
 
-        QCOMPARE(env.rows(kRev, "FROM cfreversali WHERE idrev > 1 ORDER BY idrev"), rev);
-        QCOMPARE(env.rows({"idacc", "idrev"}, "FROM cfaccrev ORDER BY idrev"), accRev);
-        QCOMPARE(env.rows(kDettRev, "FROM cfdettreversali ORDER BY idrev, numdettrev"), dettRev);
+        QCOMPARE(m_ws->serverRows(kRev, "FROM cfreversali WHERE idrev > 1 ORDER BY idrev"), rev);
+        QCOMPARE(m_ws->serverRows({"idacc", "idrev"}, "FROM cfaccrev ORDER BY idrev"), accRev);
+        QCOMPARE(m_ws->serverRows(kDettRev, "FROM cfdettreversali ORDER BY idrev, numdettrev"),
+                 dettRev);
         // The debtor of detail 1 had it under another act: each debtor gets a new detail.
-        QCOMPARE(env.rows(kDettAcc, "FROM cfdettaccertamenti WHERE idatto = 2 ORDER BY "
-                                    "numdettacc"),
+        QCOMPARE(m_ws->serverRows(kDettAcc, "FROM cfdettaccertamenti WHERE idatto = 2 ORDER BY "
+                                            "numdettacc"),
                  QString("301|2|2|20|100.0000;301|3|2|21|200.0000;301|4|2|22|50.0000"));
-        QCOMPARE(env.value("SELECT COUNT(*) FROM cfdettrit"), QString("0"));
-        QCOMPARE(env.value("SELECT COUNT(*) FROM cfaccertamenti"), QString("1"));
-        QCOMPARE(env.manRev(1), manRev);
-        QCOMPARE(env.groupDate(1), QString("2024-03-15 00:00:00"));
+        QCOMPARE(m_ws->serverValue("SELECT COUNT(*) FROM cfdettrit"), QString("0"));
+        QCOMPARE(m_ws->serverValue("SELECT COUNT(*) FROM cfaccertamenti"), QString("1"));
+        QCOMPARE(OrdersFixture::manRev(*m_ws, 1), manRev);
+        QCOMPARE(groupDate(*m_ws, 1), QString("2024-03-15 00:00:00"));
     }
 
     // Two lines of one debtor share its assessment detail. In one "Multiplo" order the second
@@ -145,48 +152,49 @@ private slots:
         QFETCH(bool, multiplo);
         QFETCH(QString, dettRev);
         QFETCH(QString, manRev);
-        env.group(1, "FITTI", "E", "", multiplo);
-        env.line(1, 1, line(20, "A BIANCHI 1", "100"));
-        env.line(1, 2, line(20, "A BIANCHI 2", "50"));
-        env.line(1, 3, line(21, "B NERI", "30"));
+        m_ws->group(1, "FITTI", "E", "", multiplo);
+        m_ws->line(1, 1, line(20, "A BIANCHI 1", "100"));
+        m_ws->line(1, 2, line(20, "A BIANCHI 2", "50"));
+        m_ws->line(1, 3, line(21, "B NERI", "30"));
         runYes(1, question("Create le reversali da ", 2, multiplo ? 2 : 4, "180"));
-        QCOMPARE(env.rows({"idrev", "numdettrev", "idacc", "numdettacc", "impini"},
-                          "FROM cfdettreversali ORDER BY idrev, numdettrev"),
+        QCOMPARE(m_ws->serverRows({"idrev", "numdettrev", "idacc", "numdettacc", "impini"},
+                                  "FROM cfdettreversali ORDER BY idrev, numdettrev"),
                  dettRev);
-        QCOMPARE(env.rows({"numdettacc", "idcreddeb", "impini"},
-                          "FROM cfdettaccertamenti WHERE idatto = 2 ORDER BY numdettacc"),
+        QCOMPARE(m_ws->serverRows({"numdettacc", "idcreddeb", "impini"},
+                                  "FROM cfdettaccertamenti WHERE idatto = 2 ORDER BY numdettacc"),
                  QString("2|20|150.0000;3|21|30.0000"));
-        QCOMPARE(env.manRev(1), manRev);
+        QCOMPARE(OrdersFixture::manRev(*m_ws, 1), manRev);
     }
 
     // A line without an assessment number: the assessment is created in the working year with
     // the next number and the generation act; a second run adds to the debtor's detail.
     void newAssessmentAndAGrowingDetail()
     {
-        env.group(1, "FITTI", "E", "", false);
+        m_ws->group(1, "FITTI", "E", "", false);
         QVariantMap l = line(20, "BIANCHI", "120");
         l["ImpAcc"] = QVariant();
-        env.line(1, 1, l);
+        m_ws->line(1, 1, l);
         runYes(1, question("Create le reversali da ", 2, 2, "120"));
-        QCOMPARE(env.rows({"idacc", "eser", "numacc", "idatto", "idcapitolo", "impini"},
-                          "FROM cfaccertamenti WHERE idacc > 301"),
+        QCOMPARE(m_ws->serverRows({"idacc", "eser", "numacc", "idatto", "idcapitolo", "impini"},
+                                  "FROM cfaccertamenti WHERE idacc > 301"),
                  QString("302|2024|4|2|104|120.0000"));
-        QCOMPARE(env.rows({"idrev", "idatto"}, "FROM cfreversali WHERE idrev = 2"), QString("2|2"));
+        QCOMPARE(m_ws->serverRows({"idrev", "idatto"}, "FROM cfreversali WHERE idrev = 2"),
+                 QString("2|2"));
         // The number is not written back to the line: run again, it creates another assessment.
         runYes(1, question("Create le reversali da ", 3, 3, "120"));
-        QCOMPARE(env.value("SELECT COUNT(*) FROM cfaccertamenti"), QString("3"));
-        QCOMPARE(env.manRev(1), QString("1=3"));
+        QCOMPARE(m_ws->serverValue("SELECT COUNT(*) FROM cfaccertamenti"), QString("3"));
+        QCOMPARE(manRev(*m_ws, 1), QString("1=3"));
 
         // A line on assessment 3 run twice: one debtor detail of the generation act, grown.
-        env.group(2, "FITTI2", "E", "", false);
-        env.line(2, 1, line(21, "NERI", "10"));
+        m_ws->group(2, "FITTI2", "E", "", false);
+        m_ws->line(2, 1, line(21, "NERI", "10"));
         runYes(2, question("Create le reversali da ", 4, 4, "10"));
         runYes(2, question("Create le reversali da ", 5, 5, "10"));
-        QCOMPARE(env.rows({"numdettacc", "impini"},
-                          "FROM cfdettaccertamenti WHERE idacc = 301 AND idatto = 2"),
+        QCOMPARE(m_ws->serverRows({"numdettacc", "impini"},
+                                  "FROM cfdettaccertamenti WHERE idacc = 301 AND idatto = 2"),
                  QString("2|20.0000"));
-        QCOMPARE(env.rows({"idrev", "numdettrev", "numdettacc"},
-                          "FROM cfdettreversali WHERE idacc = 301 ORDER BY idrev"),
+        QCOMPARE(m_ws->serverRows({"idrev", "numdettrev", "numdettacc"},
+                                  "FROM cfdettreversali WHERE idacc = 301 ORDER BY idrev"),
                  QString("4|2|2;5|2|2"));
     }
 
@@ -195,12 +203,12 @@ private slots:
     // before anything is written, naming the group and the line.
     void orderWithoutAmountRefused()
     {
-        env.group(1, "FITTI", "E", "", true);
-        env.line(1, 1, line(20, "A BIANCHI", "100"));
+        m_ws->group(1, "FITTI", "E", "", true);
+        m_ws->line(1, 1, line(20, "A BIANCHI", "100"));
         QVariantMap b = line(21, "B NERI", "75,25");
         b["IdCap"] = QVariant();
-        env.line(1, 2, b);
-        const auto before = env.counts();
+        m_ws->line(1, 2, b);
+        const auto before = counts(*m_ws);
         ScriptedDialogs d;
         d.expectMessage(Contains("Il gruppo FITTI non può essere elaborato: una reversale "
                                  "multipla risulterebbe di importo zero o negativo a causa di "
@@ -209,10 +217,10 @@ private slots:
                         MsgType::Error, DialogResult::OK);
         run(1);
         VERIFY_DIALOGS(d);
-        QCOMPARE(env.counts(), before);
-        QCOMPARE(env.manRev(1), QString("1= 2="));
-        QCOMPARE(env.groupDate(1), QString());
-        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
+        QCOMPARE(counts(*m_ws), before);
+        QCOMPARE(manRev(*m_ws, 1), QString("1= 2="));
+        QCOMPARE(groupDate(*m_ws, 1), QString());
+        QCOMPARE(m_ws->dm().acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
     }
 
     void nothingStaysBehind_data()
@@ -224,16 +232,16 @@ private slots:
     void nothingStaysBehind()
     {
         QFETCH(bool, failing);
-        env.group(1, "FITTI", "E", "", false);
+        m_ws->group(1, "FITTI", "E", "", false);
         QVariantMap a = line(20, "A BIANCHI", "100");
         a["ManRev"] = 8;
-        env.line(1, 1, a);
+        m_ws->line(1, 1, a);
         QVariantMap b = line(21, "B NERI", "100");
         b["ImpAcc"] = 12;
         if (failing)
             b["Siope"] = QVariant();
-        env.line(1, 2, b);
-        const auto before = env.counts();
+        m_ws->line(1, 2, b);
+        const auto before = counts(*m_ws);
         ScriptedDialogs d;
         if (failing) {
             d.expectShowMessage(Contains("Si è verificato un errore EOraError: "));
@@ -244,11 +252,11 @@ private slots:
         }
         run(1);
         VERIFY_DIALOGS(d);
-        QCOMPARE(env.counts(), before);
-        QCOMPARE(env.manRev(1), QString("1=8 2="));
-        QCOMPARE(env.groupDate(1), QString());
-        QVERIFY(!env.dm->acAccess.inTransaction());
-        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
+        QCOMPARE(counts(*m_ws), before);
+        QCOMPARE(manRev(*m_ws, 1), QString("1=8 2="));
+        QCOMPARE(groupDate(*m_ws, 1), QString());
+        QVERIFY(!m_ws->dm().acAccess.inTransaction());
+        QCOMPARE(m_ws->dm().acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
     }
 };
 
