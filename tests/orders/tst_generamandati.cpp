@@ -11,7 +11,6 @@
 #include "ScriptedDialogs.h"
 #include "db/Dialogs.h"
 #include "db/Errors.h"
-#include "db/Session.h"
 #include "orders/GeneraMandati.h"
 
 #include <QElapsedTimer>
@@ -82,21 +81,14 @@ public:
 
 int childRun(const QString& workDir, const QString& database)
 {
-    QDir::setCurrent(workDir);
-    Session::setDatabaseName(database);
+    Workspace w(workDir, database);
     BlockingDialogs d;
-    d.marker = workDir + "/question";
+    d.marker = w.filePath("question");
     setDialogs(&d);
-    TdTabelle dm;
-    dm.CodIstat = "CORVAL000000";
-    if (!dm.ApriCorval(TestServer::serverText()))
-        return 2;
-    MainModel main(dm);
-    main.ApriAnno("2024");
-    main.Anno = "2024";
-    main.qGruppi.locate("Id", 1);
-    DataSet qTemp("qTemp", &dm.acCorval);
-    GeneraMandati(main, dm, qTemp);
+    w.openYear("2024");
+    w.main().qGruppi.locate("Id", 1);
+    DataSet qTemp("qTemp", &w.dm().acCorval);
+    GeneraMandati(w.main(), w.dm(), qTemp);
     return 3; // never reached: the run waits at its question
 }
 
@@ -105,13 +97,13 @@ int childRun(const QString& workDir, const QString& database)
 class TestGeneraMandati : public QObject
 {
     Q_OBJECT
-    Environment env;
+    std::unique_ptr<Workspace> m_ws;
 
     void run(int group)
     {
-        env.select(group);
-        DataSet qTemp("qTemp", &env.dm->acCorval);
-        GeneraMandati(*env.main, *env.dm, qTemp);
+        m_ws->select(group);
+        DataSet qTemp("qTemp", &m_ws->dm().acCorval);
+        GeneraMandati(m_ws->main(), m_ws->dm(), qTemp);
     }
     // A run answered Yes, with the question it must ask.
     void runYes(int group, const QString& expectedQuestion)
@@ -124,26 +116,32 @@ class TestGeneraMandati : public QObject
     // A run that must end in the error message, leaving both databases as they were.
     void runFailing(int group, const QString& messageStart)
     {
-        const auto before = env.counts();
-        const QString manRev = env.manRev(group);
+        const auto before = counts(*m_ws);
+        const QString manRev = OrdersFixture::manRev(*m_ws, group);
         ScriptedDialogs d;
         d.expectShowMessage(Contains(messageStart));
         run(group);
         VERIFY_DIALOGS(d);
         QVERIFY2(d.texts().first().startsWith(messageStart), qPrintable(d.texts().first()));
-        QCOMPARE(env.counts(), before);
-        QCOMPARE(env.manRev(group), manRev);
-        QCOMPARE(env.groupDate(group), QString());
-        QVERIFY(!env.dm->acAccess.inTransaction());
+        QCOMPARE(counts(*m_ws), before);
+        QCOMPARE(OrdersFixture::manRev(*m_ws, group), manRev);
+        QCOMPARE(groupDate(*m_ws, group), QString());
+        QVERIFY(!m_ws->dm().acAccess.inTransaction());
         // Nothing is pending in the accounting session either.
         QCOMPARE(
-            env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti WHERE idtipoatto = -3").toInt(),
+            m_ws->dm().acCorval.scalar("SELECT COUNT(*) FROM cfatti WHERE idtipoatto = -3").toInt(),
             0);
     }
 
 private slots:
-    void init() { env.setUp(); }
-    void cleanup() { env.tearDown(); }
+    void init()
+    {
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer("tpl_empty", {"orders"});
+        m_ws->setClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+        m_ws->openYear("2024");
+    }
+    void cleanup() { m_ws.reset(); }
 
     // Three positive lines on one commitment: one order per line, or one order with three
     // details when the group is "Multiplo". The settlement carries the commitment's own act.
@@ -184,43 +182,49 @@ private slots:
         QFETCH(QString, mand);
         QFETCH(QString, dettMand);
         QFETCH(QString, manRev);
-        env.group(1, "STIP", "U", "MARZO", multiplo);
-        env.line(1, 1, line(12, "A ELETTRA", "100"));
+        m_ws->group(1, "STIP", "U", "MARZO", multiplo);
+        m_ws->line(1, 1, line(12, "A ELETTRA", "100"));
         QVariantMap second = line(112, "B ROSSI", "200");
         second["ManRev"] = 99;
-        env.line(1, 2, second);
-        env.line(1, 3, line(21, "C NERI", "300,5"));
+        m_ws->line(1, 2, second);
+        m_ws->line(1, 3, line(21, "C NERI", "300,5"));
         runYes(1, question("Creati i mandati da ", 2, multiplo ? 2 : 4, "600,5"));
 
-        QCOMPARE(env.rows(kLiq, "FROM cfliquidazioni WHERE idliq > 3 ORDER BY idliq"), liq);
-        QCOMPARE(env.rows(kDettLiq, "FROM cfdettliquidazioni WHERE idliq > 3 ORDER BY idliq, "
-                                    "numdettliq"),
+        QCOMPARE(m_ws->serverRows(kLiq, "FROM cfliquidazioni WHERE idliq > 3 ORDER BY idliq"), liq);
+        QCOMPARE(m_ws->serverRows(kDettLiq,
+                                  "FROM cfdettliquidazioni WHERE idliq > 3 ORDER BY idliq, "
+                                  "numdettliq"),
                  dettLiq);
-        QCOMPARE(env.rows(kMand, "FROM cfmandati WHERE idmand > 3 ORDER BY idmand"), mand);
-        QCOMPARE(env.rows(kDettMand, "FROM cfdettmandati ORDER BY idmand, numdettmand"), dettMand);
-        QCOMPARE(env.rows({"idimp", "idliq"}, "FROM cfimpliq WHERE idliq > 3 ORDER BY idliq"),
-                 multiplo ? QString("201|4") : QString("201|4;201|5;201|6"));
-        QCOMPARE(env.rows({"idliq", "idmand"}, "FROM cfliqmand WHERE idmand > 3 ORDER BY idmand"),
+        QCOMPARE(m_ws->serverRows(kMand, "FROM cfmandati WHERE idmand > 3 ORDER BY idmand"), mand);
+        QCOMPARE(m_ws->serverRows(kDettMand, "FROM cfdettmandati ORDER BY idmand, numdettmand"),
+                 dettMand);
+        QCOMPARE(
+            m_ws->serverRows({"idimp", "idliq"}, "FROM cfimpliq WHERE idliq > 3 ORDER BY idliq"),
+            multiplo ? QString("201|4") : QString("201|4;201|5;201|6"));
+        QCOMPARE(m_ws->serverRows({"idliq", "idmand"},
+                                  "FROM cfliqmand WHERE idmand > 3 ORDER BY idmand"),
                  multiplo ? QString("4|4") : QString("4|4;5|5;6|6"));
-        QCOMPARE(env.rows(kDettImp, "FROM cfdettimpegni WHERE idatto = 2 ORDER BY numdettimp"),
-                 QString("201|2|2|12|100.0000|Energia A ELETTRA - MARZO;"
-                         "201|3|2|112|200.0000|Energia B ROSSI - MARZO;"
-                         "201|4|2|21|300.5000|Energia C NERI - MARZO"));
+        QCOMPARE(
+            m_ws->serverRows(kDettImp, "FROM cfdettimpegni WHERE idatto = 2 ORDER BY numdettimp"),
+            QString("201|2|2|12|100.0000|Energia A ELETTRA - MARZO;"
+                    "201|3|2|112|200.0000|Energia B ROSSI - MARZO;"
+                    "201|4|2|21|300.5000|Energia C NERI - MARZO"));
         // The generation act and its type were created (the act dated 1 January).
-        QCOMPARE(env.rows({"idatto", "idtipoatto", "oggetto", "dtaesec"},
-                          "FROM cfatti WHERE idtipoatto = -3"),
+        QCOMPARE(m_ws->serverRows({"idatto", "idtipoatto", "oggetto", "dtaesec"},
+                                  "FROM cfatti WHERE idtipoatto = -3"),
                  QString("2|-3|Retribuzione A|2024-01-01 00:00:00"));
-        QCOMPARE(env.value("SELECT COUNT(*) FROM cftipiatto WHERE idtipoatto = -3"), QString("1"));
-        QCOMPARE(env.rows({"dtaliq", "codcdr"}, "FROM cfliquidazioni WHERE idliq = 4"),
+        QCOMPARE(m_ws->serverValue("SELECT COUNT(*) FROM cftipiatto WHERE idtipoatto = -3"),
+                 QString("1"));
+        QCOMPARE(m_ws->serverRows({"dtaliq", "codcdr"}, "FROM cfliquidazioni WHERE idliq = 4"),
                  QString("2024-03-15 00:00:00|0"));
-        QCOMPARE(env.value("SELECT COUNT(*) FROM cfdettrit"), QString("0"));
-        QCOMPARE(env.manRev(1), manRev);
-        QCOMPARE(env.groupDate(1), QString("2024-03-15 00:00:00"));
-        QVERIFY(!env.dm->acAccess.inTransaction());
+        QCOMPARE(m_ws->serverValue("SELECT COUNT(*) FROM cfdettrit"), QString("0"));
+        QCOMPARE(OrdersFixture::manRev(*m_ws, 1), manRev);
+        QCOMPARE(groupDate(*m_ws, 1), QString("2024-03-15 00:00:00"));
+        QVERIFY(!m_ws->dm().acAccess.inTransaction());
         // The lists were re-read: the group is current and its lines show the numbers.
-        QCOMPARE(env.main->qGruppi.fieldByName("Id").asInteger(), 1);
-        QVERIFY(env.main->qDettagli.locate("Progr", 1));
-        QCOMPARE(env.main->qDettagli.fieldByName("ManRev").asInteger(), 2);
+        QCOMPARE(m_ws->main().qGruppi.fieldByName("Id").asInteger(), 1);
+        QVERIFY(m_ws->main().qDettagli.locate("Progr", 1));
+        QCOMPARE(m_ws->main().qDettagli.fieldByName("ManRev").asInteger(), 2);
     }
 
     // Zero and negative lines get no rows and keep their ManRev, but count in ImpIni and in the
@@ -245,13 +249,13 @@ private slots:
         QFETCH(QString, orders);
         QFETCH(QString, manRev);
         QFETCH(QString, total);
-        env.group(1, "STIP", "U", "", true);
+        m_ws->group(1, "STIP", "U", "", true);
         for (int i = 0; i < importi.size(); ++i) {
             QVariantMap l = line(12, "ELETTRA " + QString::number(i), importi[i]);
             l["ManRev"] = 7;
-            env.line(1, i + 1, l);
+            m_ws->line(1, i + 1, l);
         }
-        const auto before = env.counts();
+        const auto before = counts(*m_ws);
         ScriptedDialogs d;
         if (total.isEmpty())
             d.expectMessage(Equals("Creazione mandati annullata."), MsgType::Information,
@@ -261,14 +265,14 @@ private slots:
                             MsgType::Confirmation, DialogResult::Yes);
         run(1);
         VERIFY_DIALOGS(d);
-        QCOMPARE(env.rows({"nummand", "impini"}, "FROM cfmandati WHERE idmand > 3"),
+        QCOMPARE(m_ws->serverRows({"nummand", "impini"}, "FROM cfmandati WHERE idmand > 3"),
                  orders.isEmpty() ? QString() : orders);
-        QCOMPARE(env.manRev(1), manRev);
+        QCOMPARE(OrdersFixture::manRev(*m_ws, 1), manRev);
         if (orders.isEmpty()) {
-            QCOMPARE(env.counts(), before);
-            QCOMPARE(env.groupDate(1), QString());
+            QCOMPARE(counts(*m_ws), before);
+            QCOMPARE(groupDate(*m_ws, 1), QString());
         } else {
-            QCOMPARE(env.value("SELECT COUNT(*) FROM cfdettmandati"), QString("1"));
+            QCOMPARE(m_ws->serverValue("SELECT COUNT(*) FROM cfdettmandati"), QString("1"));
         }
     }
 
@@ -298,15 +302,15 @@ private slots:
         QFETCH(QVariantList, idCap);
         QFETCH(QStringList, importi);
         QFETCH(QStringList, named);
-        env.group(1, "STIP", "U", "MARZO", true);
+        m_ws->group(1, "STIP", "U", "MARZO", true);
         const QStringList nomi{"A ELETTRA", "B ROSSI", "C NERI"};
         const QList<int> creditori{12, 112, 21};
         for (int i = 0; i < importi.size(); ++i) {
             QVariantMap l = line(creditori[i], nomi[i], importi[i]);
             l["IdCap"] = idCap[i];
-            env.line(1, i + 1, l);
+            m_ws->line(1, i + 1, l);
         }
-        const auto before = env.counts();
+        const auto before = counts(*m_ws);
         ScriptedDialogs d;
         d.expectMessage(Contains("Il gruppo STIP non può essere elaborato: un mandato multiplo "
                                  "risulterebbe di importo zero o negativo"),
@@ -315,28 +319,28 @@ private slots:
         VERIFY_DIALOGS(d);
         for (const QString& n : named)
             QVERIFY2(d.texts().first().contains(n), qPrintable(d.texts().first()));
-        QCOMPARE(env.counts(), before);
-        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
-        QCOMPARE(env.manRev(1).count(u'='), importi.size());
-        QVERIFY(!env.manRev(1).contains(QRegularExpression("=\\d")));
-        QCOMPARE(env.groupDate(1), QString());
-        QVERIFY(!env.dm->acAccess.inTransaction());
+        QCOMPARE(counts(*m_ws), before);
+        QCOMPARE(m_ws->dm().acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
+        QCOMPARE(manRev(*m_ws, 1).count(u'='), importi.size());
+        QVERIFY(!manRev(*m_ws, 1).contains(QRegularExpression("=\\d")));
+        QCOMPARE(groupDate(*m_ws, 1), QString());
+        QVERIFY(!m_ws->dm().acAccess.inTransaction());
     }
 
     // No: nothing stays behind on either side, not even the act; the lists are re-read.
     void answerNoLeavesNothing()
     {
-        env.group(1, "STIP", "U", "MARZO", true);
-        env.line(1, 1, line(12, "A ELETTRA", "100"));
+        m_ws->group(1, "STIP", "U", "MARZO", true);
+        m_ws->line(1, 1, line(12, "A ELETTRA", "100"));
         QVariantMap other = line(112, "B ROSSI", "50");
         other["ImpAcc"] = QVariant();
         other["ManRev"] = 4;
-        env.line(1, 2, other);
+        m_ws->line(1, 2, other);
         QVariantMap rit = line(21, "C NERI", "80");
         rit["Ritenute"] = "20";
         rit["TipoRit"] = 1;
-        env.line(1, 3, rit);
-        const auto before = env.counts();
+        m_ws->line(1, 3, rit);
+        const auto before = counts(*m_ws);
         ScriptedDialogs d;
         d.expectMessage(Contains("Creati i mandati da 2 a 3"), MsgType::Confirmation,
                         DialogResult::No)
@@ -344,11 +348,11 @@ private slots:
                            DialogResult::OK);
         run(1);
         VERIFY_DIALOGS(d);
-        QCOMPARE(env.counts(), before);
-        QCOMPARE(env.manRev(1), QString("1= 2=4 3="));
-        QCOMPARE(env.groupDate(1), QString());
-        QVERIFY(!env.dm->acAccess.inTransaction());
-        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
+        QCOMPARE(counts(*m_ws), before);
+        QCOMPARE(manRev(*m_ws, 1), QString("1= 2=4 3="));
+        QCOMPARE(groupDate(*m_ws, 1), QString());
+        QVERIFY(!m_ws->dm().acAccess.inTransaction());
+        QCOMPARE(m_ws->dm().acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
     }
 
     // The first order of a year without orders is number 1, its id continues the maximum over
@@ -356,87 +360,93 @@ private slots:
     // the settlement's amount, and the settlement links to it.
     void firstOrderOfAYearOnANewCommitment()
     {
-        env.openYear("2025");
-        env.group(1, "STIP", "U", "", false);
+        m_ws->openYear("2025");
+        m_ws->group(1, "STIP", "U", "", false);
         QVariantMap l = line(12, "ELETTRA", "250");
         l["ImpAcc"] = QVariant();
         l["AnnoImp"] = 2025;
-        env.line(1, 1, l);
+        m_ws->line(1, 1, l);
         runYes(1, question("Creati i mandati da ", 1, 1, "250"));
-        QCOMPARE(env.rows({"idmand", "nummand", "eser"}, "FROM cfmandati WHERE eser = 2025"),
-                 QString("4|1|2025"));
-        QCOMPARE(env.rows({"idliq", "numliq"}, "FROM cfliquidazioni WHERE eser = 2025"),
-                 QString("4|1"));
-        QCOMPARE(env.rows({"idimp", "eser", "numimp", "idatto", "idcapitolo", "impini", "oggetto"},
-                          "FROM cfimpegni WHERE eser = 2025"),
-                 QString("204|2025|1|2|101|250.0000|Energia ELETTRA"));
-        QCOMPARE(env.rows({"idimp", "idliq"}, "FROM cfimpliq WHERE idliq = 4"), QString("204|4"));
-        // The settlement found no commitment: it carries the generation act.
-        QCOMPARE(env.value("SELECT idatto FROM cfliquidazioni WHERE idliq = 4"), QString("2"));
         QCOMPARE(
-            env.rows({"idimp", "numdettimp", "impini"}, "FROM cfdettimpegni WHERE idimp = 204"),
-            QString("204|1|250.0000"));
-        QCOMPARE(env.value("SELECT dtaesec FROM cfatti WHERE idatto = 2"),
+            m_ws->serverRows({"idmand", "nummand", "eser"}, "FROM cfmandati WHERE eser = 2025"),
+            QString("4|1|2025"));
+        QCOMPARE(m_ws->serverRows({"idliq", "numliq"}, "FROM cfliquidazioni WHERE eser = 2025"),
+                 QString("4|1"));
+        QCOMPARE(m_ws->serverRows(
+                     {"idimp", "eser", "numimp", "idatto", "idcapitolo", "impini", "oggetto"},
+                     "FROM cfimpegni WHERE eser = 2025"),
+                 QString("204|2025|1|2|101|250.0000|Energia ELETTRA"));
+        QCOMPARE(m_ws->serverRows({"idimp", "idliq"}, "FROM cfimpliq WHERE idliq = 4"),
+                 QString("204|4"));
+        // The settlement found no commitment: it carries the generation act.
+        QCOMPARE(m_ws->serverValue("SELECT idatto FROM cfliquidazioni WHERE idliq = 4"),
+                 QString("2"));
+        QCOMPARE(m_ws->serverRows({"idimp", "numdettimp", "impini"},
+                                  "FROM cfdettimpegni WHERE idimp = 204"),
+                 QString("204|1|250.0000"));
+        QCOMPARE(m_ws->serverValue("SELECT dtaesec FROM cfatti WHERE idatto = 2"),
                  QString("2025-01-01T00:00:00.000"));
-        QCOMPARE(env.manRev(1), QString("1=1"));
+        QCOMPARE(manRev(*m_ws, 1), QString("1=1"));
     }
 
     // A commitment number of an earlier year that does not exist: the commitment is created in
     // the working year; the detail search by that earlier year finds nothing and numbers it 1.
     void commitmentYearBeforeTheWorkingYear()
     {
-        env.group(1, "STIP", "U", "", false);
+        m_ws->group(1, "STIP", "U", "", false);
         QVariantMap l = line(12, "ELETTRA", "40");
         l["ImpAcc"] = 7;
         l["AnnoImp"] = 2023;
-        env.line(1, 1, l);
+        m_ws->line(1, 1, l);
         runYes(1, question("Creati i mandati da ", 2, 2, "40"));
-        QCOMPARE(
-            env.rows({"idimp", "eser", "numimp", "impini"}, "FROM cfimpegni WHERE idimp > 203"),
-            QString("204|2024|7|40.0000"));
-        QCOMPARE(
-            env.rows({"idimp", "numdettimp", "idcreddeb"}, "FROM cfdettimpegni WHERE idimp = 204"),
-            QString("204|1|12"));
-        QCOMPARE(env.rows({"idliq", "numdettliq", "idimp", "numdettimp"},
-                          "FROM cfdettliquidazioni WHERE idliq = 4"),
+        QCOMPARE(m_ws->serverRows({"idimp", "eser", "numimp", "impini"},
+                                  "FROM cfimpegni WHERE idimp > 203"),
+                 QString("204|2024|7|40.0000"));
+        QCOMPARE(m_ws->serverRows({"idimp", "numdettimp", "idcreddeb"},
+                                  "FROM cfdettimpegni WHERE idimp = 204"),
+                 QString("204|1|12"));
+        QCOMPARE(m_ws->serverRows({"idliq", "numdettliq", "idimp", "numdettimp"},
+                                  "FROM cfdettliquidazioni WHERE idliq = 4"),
                  QString("4|1|204|1"));
     }
 
     // A creditor paid every month: the second run adds to the detail the first one created.
     void monthlyCreditorGrowsOneDetail()
     {
-        env.group(1, "STIP", "U", "", false);
-        env.line(1, 1, line(12, "ELETTRA", "100"));
+        m_ws->group(1, "STIP", "U", "", false);
+        m_ws->line(1, 1, line(12, "ELETTRA", "100"));
         runYes(1, question("Creati i mandati da ", 2, 2, "100"));
         runYes(1, question("Creati i mandati da ", 3, 3, "100"));
-        QCOMPARE(env.rows({"numdettimp", "impini"},
-                          "FROM cfdettimpegni WHERE idatto = 2 ORDER BY numdettimp"),
+        QCOMPARE(m_ws->serverRows({"numdettimp", "impini"},
+                                  "FROM cfdettimpegni WHERE idatto = 2 ORDER BY numdettimp"),
                  QString("2|200.0000"));
-        QCOMPARE(env.rows({"idliq", "numdettliq", "numdettimp"},
-                          "FROM cfdettliquidazioni WHERE idliq > 3 ORDER BY idliq"),
+        QCOMPARE(m_ws->serverRows({"idliq", "numdettliq", "numdettimp"},
+                                  "FROM cfdettliquidazioni WHERE idliq > 3 ORDER BY idliq"),
                  QString("4|1|2;5|1|2"));
-        QCOMPARE(env.manRev(1), QString("1=3"));
+        QCOMPARE(manRev(*m_ws, 1), QString("1=3"));
         // The act was found the second time, not created again.
-        QCOMPARE(env.value("SELECT COUNT(*) FROM cfatti WHERE idtipoatto = -3"), QString("1"));
+        QCOMPARE(m_ws->serverValue("SELECT COUNT(*) FROM cfatti WHERE idtipoatto = -3"),
+                 QString("1"));
     }
 
     // Two lines of one creditor in one order share the commitment detail; the second takes its
     // number for its settlement and order details.
     void twoLinesOfOneCreditorInOneOrder()
     {
-        env.group(1, "STIP", "U", "", true);
-        env.line(1, 1, line(12, "ELETTRA", "100"));
-        env.line(1, 2, line(12, "ELETTRA SPA", "50"));
+        m_ws->group(1, "STIP", "U", "", true);
+        m_ws->line(1, 1, line(12, "ELETTRA", "100"));
+        m_ws->line(1, 2, line(12, "ELETTRA SPA", "50"));
         runYes(1, question("Creati i mandati da ", 2, 2, "150"));
-        QCOMPARE(env.rows({"numdettimp", "impini"}, "FROM cfdettimpegni WHERE idatto = 2"),
+        QCOMPARE(m_ws->serverRows({"numdettimp", "impini"}, "FROM cfdettimpegni WHERE idatto = 2"),
                  QString("2|150.0000"));
-        QCOMPARE(env.rows({"numdettliq", "numdettimp", "impini"},
-                          "FROM cfdettliquidazioni WHERE idliq = 4 ORDER BY numdettliq"),
+        QCOMPARE(m_ws->serverRows({"numdettliq", "numdettimp", "impini"},
+                                  "FROM cfdettliquidazioni WHERE idliq = 4 ORDER BY numdettliq"),
                  QString("1|2|100.0000;2|2|50.0000"));
-        QCOMPARE(env.rows({"numdettmand", "numdettliq", "impini"},
-                          "FROM cfdettmandati WHERE idmand = 4 ORDER BY numdettmand"),
+        QCOMPARE(m_ws->serverRows({"numdettmand", "numdettliq", "impini"},
+                                  "FROM cfdettmandati WHERE idmand = 4 ORDER BY numdettmand"),
                  QString("1|1|100.0000;2|2|50.0000"));
-        QCOMPARE(env.value("SELECT impini FROM cfmandati WHERE idmand = 4"), QString("150.0000"));
+        QCOMPARE(m_ws->serverValue("SELECT impini FROM cfmandati WHERE idmand = 4"),
+                 QString("150.0000"));
     }
 
     // Details of one order never share a number: the settlement detail keeps its usual number
@@ -492,8 +502,7 @@ private slots:
         QFETCH(QString, rit);
         QFETCH(QString, dettImp);
         QFETCH(QString, manRev);
-        TestServer::superExec(
-            env.database,
+        m_ws->serverExec(
             "INSERT INTO cftipiatto VALUES (-3, 'Retribuzione A', 'N');"
             "INSERT INTO cfatti (idatto, idtipoatto, oggetto, dtaesec) VALUES (9, -3, "
             "'Retribuzione A', '2024-01-01');"
@@ -503,7 +512,7 @@ private slots:
             "(202, 1, '2024-01-10', 9, 'Rossi', 1, 112, 1000, 'U1030205004'),"
             "(202, 2, '2024-01-10', 9, 'Doppia', 1, 13, 1000, 'U1030205004'),"
             "(202, 4, '2024-01-10', 9, 'Elettra', 1, 12, 1000, 'U1030205004')");
-        env.group(1, "STIP", "U", "", true);
+        m_ws->group(1, "STIP", "U", "", true);
         for (int i = 0; i < lines.size(); ++i) {
             const QStringList f = lines[i].split('|');
             QVariantMap l = line(f[1].toInt(), f[2], f[3]);
@@ -512,24 +521,25 @@ private slots:
                 l["Ritenute"] = f[4];
                 l["TipoRit"] = 1;
             }
-            env.line(1, i + 1, l);
+            m_ws->line(1, i + 1, l);
         }
         runYes(1, question("Creati i mandati da ", 2, lastOrder, total));
-        QCOMPARE(env.rows({"idliq", "numdettliq", "idimp", "numdettimp", "impini"},
-                          "FROM cfdettliquidazioni WHERE idliq > 3 ORDER BY idliq, numdettliq"),
-                 dettLiq);
-        QCOMPARE(env.rows({"idmand", "numdettmand", "idliq", "numdettliq", "impini"},
-                          "FROM cfdettmandati ORDER BY idmand, numdettmand"),
+        QCOMPARE(
+            m_ws->serverRows({"idliq", "numdettliq", "idimp", "numdettimp", "impini"},
+                             "FROM cfdettliquidazioni WHERE idliq > 3 ORDER BY idliq, numdettliq"),
+            dettLiq);
+        QCOMPARE(m_ws->serverRows({"idmand", "numdettmand", "idliq", "numdettliq", "impini"},
+                                  "FROM cfdettmandati ORDER BY idmand, numdettmand"),
                  dettMand);
-        QCOMPARE(env.rows({"idmand", "numdettmand", "importo",
-                           "(SELECT impini FROM cfdettmandati m WHERE m.idmand = r.idmand "
-                           "AND m.numdettmand = r.numdettmand)"},
-                          "FROM cfdettrit ORDER BY idmand, numdettmand"),
+        QCOMPARE(m_ws->serverRows({"idmand", "numdettmand", "importo",
+                                   "(SELECT impini FROM cfdettmandati m WHERE m.idmand = r.idmand "
+                                   "AND m.numdettmand = r.numdettmand)"},
+                                  "FROM cfdettrit ORDER BY idmand, numdettmand"),
                  rit);
-        QCOMPARE(env.rows({"idimp", "numdettimp", "idcreddeb", "impini"},
-                          "FROM cfdettimpegni WHERE idatto = 9 ORDER BY idimp, numdettimp"),
+        QCOMPARE(m_ws->serverRows({"idimp", "numdettimp", "idcreddeb", "impini"},
+                                  "FROM cfdettimpegni WHERE idatto = 9 ORDER BY idimp, numdettimp"),
                  dettImp);
-        QCOMPARE(env.manRev(1), manRev);
+        QCOMPARE(OrdersFixture::manRev(*m_ws, 1), manRev);
     }
 
     // F24, withholdings, optional codes, the due date and the classification by year.
@@ -558,9 +568,9 @@ private slots:
         QFETCH(QString, ueb118);
         QFETCH(QString, scadenza);
         QFETCH(QString, expected);
-        env.openYear(year);
-        env.main->DataScadenza = scadenza;
-        env.group(1, "STIP", "U", "", false);
+        m_ws->openYear(year);
+        m_ws->main().DataScadenza = scadenza;
+        m_ws->group(1, "STIP", "U", "", false);
         QVariantMap l = line(12, "ELETTRA", "100");
         l["ImpAcc"] = QVariant();
         l["AnnoImp"] = year.toInt();
@@ -572,30 +582,31 @@ private slots:
         l["CODSPESE"] = "ESE";
         l["CODTIPOIMP"] = "   ";
         l["CODCONTOTESOR"] = "LIBERI";
-        env.line(1, 1, l);
+        m_ws->line(1, 1, l);
         runYes(1, question("Creati i mandati da ", 1, 1, "100"));
-        QCOMPARE(env.rows({"iddespfin", "idcofog",
-                           "(SELECT dtascad FROM cfmandati m WHERE "
-                           "m.idmand = r.idmand)"},
-                          "FROM cfdettmandati"),
+        QCOMPARE(m_ws->serverRows({"iddespfin", "idcofog",
+                                   "(SELECT dtascad FROM cfmandati m WHERE "
+                                   "m.idmand = r.idmand)"},
+                                  "FROM cfdettmandati"),
                  expected);
-        QCOMPARE(env.rows({"idallegpag"}, "FROM cfdettmandati"), QString("2"));
-        QCOMPARE(env.rows({"idmand", "numdettmand", "idtiporit", "importo", "imprit", "impnsogg"},
-                          "FROM cfdettrit"),
+        QCOMPARE(m_ws->serverRows({"idallegpag"}, "FROM cfdettmandati"), QString("2"));
+        QCOMPARE(m_ws->serverRows(
+                     {"idmand", "numdettmand", "idtiporit", "importo", "imprit", "impnsogg"},
+                     "FROM cfdettrit"),
                  QString("4|1|1|30.0000|30.0000|30.0000"));
-        QCOMPARE(env.rows({"bollo", "codspese", "codtipoimp", "codcontotesor", "flacopertura",
-                           "varaum", "totmandprec"},
-                          "FROM cfmandati WHERE idmand = 4"),
+        QCOMPARE(m_ws->serverRows({"bollo", "codspese", "codtipoimp", "codcontotesor",
+                                   "flacopertura", "varaum", "totmandprec"},
+                                  "FROM cfmandati WHERE idmand = 4"),
                  QString("E|ESE|-|LIBERI|N|0.0000|0.0000"));
     }
 
     // A creditor with two default payment methods: one of them, with its own bank data.
     void creditorWithTwoDefaultMethods()
     {
-        env.group(1, "STIP", "U", "", false);
-        env.line(1, 1, line(13, "DOPPIA", "100"));
+        m_ws->group(1, "STIP", "U", "", false);
+        m_ws->line(1, 1, line(13, "DOPPIA", "100"));
         runYes(1, question("Creati i mandati da ", 2, 2, "100"));
-        const QString row = env.rows({"idtipopag", "codiban"}, "FROM cfdettmandati");
+        const QString row = m_ws->serverRows({"idtipopag", "codiban"}, "FROM cfdettmandati");
         QVERIFY2(row == "2|IT11Y0542811101000000999999" || row == "1|-", qPrintable(row));
     }
 
@@ -603,68 +614,68 @@ private slots:
     // the error shown with its class.
     void errorMidRunLeavesBothDatabasesUnchanged()
     {
-        env.group(1, "STIP", "U", "", false);
-        env.line(1, 1, line(12, "A ELETTRA", "100"));
-        env.line(1, 2, line(41, "B VERDI", "100"));
-        env.line(1, 3, line(112, "C ROSSI", "100"));
+        m_ws->group(1, "STIP", "U", "", false);
+        m_ws->line(1, 1, line(12, "A ELETTRA", "100"));
+        m_ws->line(1, 2, line(41, "B VERDI", "100"));
+        m_ws->line(1, 3, line(112, "C ROSSI", "100"));
         runFailing(1, "Si è verificato un errore EOraError: ");
     }
 
     // The act type is there but not the act: the act is created, the type is not inserted again.
     void actTypePresentButNotTheAct()
     {
-        TestServer::superExec(env.database,
-                              "INSERT INTO cftipiatto VALUES (-3, 'Retribuzione A', 'N')");
-        env.group(1, "STIP", "U", "", false);
-        env.line(1, 1, line(12, "ELETTRA", "100"));
+        m_ws->serverExec("INSERT INTO cftipiatto VALUES (-3, 'Retribuzione A', 'N')");
+        m_ws->group(1, "STIP", "U", "", false);
+        m_ws->line(1, 1, line(12, "ELETTRA", "100"));
         runYes(1, question("Creati i mandati da ", 2, 2, "100"));
-        QCOMPARE(env.value("SELECT COUNT(*) FROM cftipiatto WHERE idtipoatto = -3"), QString("1"));
-        QCOMPARE(env.value("SELECT idatto FROM cfatti WHERE idtipoatto = -3"), QString("2"));
+        QCOMPARE(m_ws->serverValue("SELECT COUNT(*) FROM cftipiatto WHERE idtipoatto = -3"),
+                 QString("1"));
+        QCOMPARE(m_ws->serverValue("SELECT idatto FROM cfatti WHERE idtipoatto = -3"),
+                 QString("2"));
     }
 
     // An act found without an execution date gets 1 January of the year.
     void existingActGetsItsDate()
     {
-        TestServer::superExec(env.database,
-                              "INSERT INTO cftipiatto VALUES (-3, 'Retribuzione A', 'N');"
-                              "INSERT INTO cfatti (idatto, idtipoatto, oggetto) VALUES (9, -3, "
-                              "'Retribuzione A')");
-        env.group(1, "STIP", "U", "", false);
-        env.line(1, 1, line(12, "ELETTRA", "100"));
+        m_ws->serverExec("INSERT INTO cftipiatto VALUES (-3, 'Retribuzione A', 'N');"
+                         "INSERT INTO cfatti (idatto, idtipoatto, oggetto) VALUES (9, -3, "
+                         "'Retribuzione A')");
+        m_ws->group(1, "STIP", "U", "", false);
+        m_ws->line(1, 1, line(12, "ELETTRA", "100"));
         runYes(1, question("Creati i mandati da ", 2, 2, "100"));
-        QCOMPARE(env.rows({"idatto", "dtaesec"}, "FROM cfatti WHERE idtipoatto = -3"),
+        QCOMPARE(m_ws->serverRows({"idatto", "dtaesec"}, "FROM cfatti WHERE idtipoatto = -3"),
                  QString("9|2024-01-01 00:00:00"));
-        QCOMPARE(env.value("SELECT idatto FROM cfmandati WHERE idmand = 4"), QString("9"));
+        QCOMPARE(m_ws->serverValue("SELECT idatto FROM cfmandati WHERE idmand = 4"), QString("9"));
     }
 
     // An error while the counters are read: the act written just before is rolled back in the
     // session (nothing pending) and the error goes on to the caller.
     void errorInTheCountersRollsTheSessionBack()
     {
-        TestServer::superExec(env.database, "ALTER TABLE cfliquidazioni RENAME TO cfliq_old");
-        env.group(1, "STIP", "U", "", false);
-        env.line(1, 1, line(12, "ELETTRA", "100"));
+        m_ws->serverExec("ALTER TABLE cfliquidazioni RENAME TO cfliq_old");
+        m_ws->group(1, "STIP", "U", "", false);
+        m_ws->line(1, 1, line(12, "ELETTRA", "100"));
         ScriptedDialogs d;
-        env.select(1);
-        DataSet qTemp("qTemp", &env.dm->acCorval);
-        QVERIFY_THROWS_EXCEPTION(EOraError, GeneraMandati(*env.main, *env.dm, qTemp));
+        m_ws->select(1);
+        DataSet qTemp("qTemp", &m_ws->dm().acCorval);
+        QVERIFY_THROWS_EXCEPTION(EOraError, GeneraMandati(m_ws->main(), m_ws->dm(), qTemp));
         VERIFY_DIALOGS(d);
-        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cftipiatto").toInt(), 1);
-        QCOMPARE(env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
-        QVERIFY(!env.dm->acAccess.inTransaction());
-        QCOMPARE(env.manRev(1), QString("1="));
+        QCOMPARE(m_ws->dm().acCorval.scalar("SELECT COUNT(*) FROM cftipiatto").toInt(), 1);
+        QCOMPARE(m_ws->dm().acCorval.scalar("SELECT COUNT(*) FROM cfatti").toInt(), 1);
+        QVERIFY(!m_ws->dm().acAccess.inTransaction());
+        QCOMPARE(manRev(*m_ws, 1), QString("1="));
     }
 
     // The local commit fails after the accounting commit: the user is told which orders exist
     // in the accounting system and that the lines do not record them; no success is reported.
     void localCommitFailingIsReported()
     {
-        env.group(1, "STIP", "U", "", false);
-        env.line(1, 1, line(12, "A ELETTRA", "100"));
-        env.line(1, 2, line(112, "B ROSSI", "100"));
+        m_ws->group(1, "STIP", "U", "", false);
+        m_ws->line(1, 1, line(12, "A ELETTRA", "100"));
+        m_ws->line(1, 2, line(112, "B ROSSI", "100"));
         // Another process reading the year file keeps the commit from taking its lock.
         QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
-        reader.setDatabaseName(QDir::current().absoluteFilePath("db2024.mdb"));
+        reader.setDatabaseName(m_ws->filePath("db2024.mdb"));
         reader.setConnectOptions("QSQLITE_BUSY_TIMEOUT=100");
         QVERIFY(reader.open());
         {
@@ -684,44 +695,44 @@ private slots:
         reader.close();
         reader = QSqlDatabase();
         QSqlDatabase::removeDatabase("reader");
-        QCOMPARE(env.rows({"nummand"}, "FROM cfmandati WHERE idmand > 3 ORDER BY idmand"),
+        QCOMPARE(m_ws->serverRows({"nummand"}, "FROM cfmandati WHERE idmand > 3 ORDER BY idmand"),
                  QString("2;3"));
-        QCOMPARE(env.manRev(1), QString("1= 2="));
-        QCOMPARE(env.groupDate(1), QString());
-        QVERIFY(!env.dm->acAccess.inTransaction());
+        QCOMPARE(manRev(*m_ws, 1), QString("1= 2="));
+        QCOMPARE(groupDate(*m_ws, 1), QString());
+        QVERIFY(!m_ws->dm().acAccess.inTransaction());
     }
 
     // A run killed before its question leaves nothing on either side, and holds nothing: the
     // next run creates the same numbers.
     void killedRunLeavesNothing()
     {
-        env.group(1, "STIP", "U", "MARZO", false);
-        env.line(1, 1, line(12, "A ELETTRA", "100"));
-        env.line(1, 2, line(112, "B ROSSI", "200"));
-        const auto before = env.counts();
-        const QString workDir = QDir::currentPath();
-        QFile::remove(workDir + "/question");
+        m_ws->group(1, "STIP", "U", "MARZO", false);
+        m_ws->line(1, 1, line(12, "A ELETTRA", "100"));
+        m_ws->line(1, 2, line(112, "B ROSSI", "200"));
+        const auto before = counts(*m_ws);
+        const QString marker = m_ws->filePath("question");
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--child", workDir, env.database});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--child", m_ws->folder(), m_ws->database()});
         QVERIFY(child.waitForStarted());
         QElapsedTimer t;
         t.start();
-        while (!QFile::exists(workDir + "/question") && t.elapsed() < 60000 &&
-               child.state() == QProcess::Running)
+        while (!QFile::exists(marker) && t.elapsed() < 60000 && child.state() == QProcess::Running)
             QThread::msleep(50);
-        QVERIFY2(QFile::exists(workDir + "/question"), "the child never reached its question");
+        QVERIFY2(QFile::exists(marker), "the child never reached its question");
         // The child has written its rows (uncommitted) by now.
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-        QCOMPARE(env.counts(), before);
-        env.openYear("2024"); // a fresh connection to the year file the child had open
-        QCOMPARE(env.manRev(1), QString("1= 2="));
-        QCOMPARE(env.groupDate(1), QString());
+        QCOMPARE(counts(*m_ws), before);
+        m_ws->closeYear(); // a fresh connection to the year file the child had open
+        m_ws->openYear("2024");
+        QCOMPARE(manRev(*m_ws, 1), QString("1= 2="));
+        QCOMPARE(groupDate(*m_ws, 1), QString());
         runYes(1, question("Creati i mandati da ", 2, 3, "300"));
-        QCOMPARE(env.manRev(1), QString("1=2 2=3"));
+        QCOMPARE(manRev(*m_ws, 1), QString("1=2 2=3"));
     }
 };
 
