@@ -14,21 +14,6 @@ using namespace OrdersFixture;
 
 namespace
 {
-// Subjects with the bank data of each kind of problem (agency 1: ABI 05428, CAB 11101).
-//   50 bank transfer with no coordinates          51 IBAN with wrong check digits
-//   52 valid IBAN, account stored beside it differs   53 IBAN whose CIN is not ABI/CAB/account's
-const char* kSoggetti = R"SQL(
-SET search_path = corval000000, pg_catalog;
-INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, flcreddeb) VALUES
-  (50, 'G', 'SENZA BANCA SRL', 'C'), (51, 'G', 'CIFRE ERRATE SNC', 'C'),
-  (52, 'F', 'CONTO DIVERSO', 'C'), (53, 'F', 'CIN ERRATO', 'C');
-INSERT INTO cfanagrcredtipipag VALUES
-  (50, 1, 2, NULL, NULL, NULL, NULL, NULL, NULL, 'S'),
-  (51, 1, 2, 1, '61', 'X', '000000123456', 'X0542811101000000123456', 'IT61X0542811101000000123456', 'S'),
-  (52, 1, 2, NULL, '39', 'U', '100000000099', NULL, 'IT39U0306909606100000000012', 'S'),
-  (53, 1, 2, 1, NULL, NULL, NULL, NULL, 'IT65A0542811101000000123456', 'S');
-)SQL";
-
 QVariantMap riga(int creditore, const QString& nome, const QString& importo, QVariant idCap = 101)
 {
     return {{"IdCredDeb", creditore},
@@ -49,39 +34,45 @@ QVariantMap riga(int creditore, const QString& nome, const QString& importo, QVa
 class TestDatiPagamento : public QObject
 {
     Q_OBJECT
-    Environment env;
+    std::unique_ptr<Workspace> m_ws;
 
     // Group 1 ("Multiplo"): a line for each kind of problem, and two clean lines (8 and 9).
     void gruppoConProblemi()
     {
-        TestServer::superExec(env.database, kSoggetti);
-        env.group(1, "Problemi", "U", "Marzo", true);
-        env.line(1, 1, riga(41, "VERDI IDRAULICA", "10"));
-        env.line(1, 2, riga(50, "SENZA BANCA SRL", "10"));
-        env.line(1, 3, riga(51, "CIFRE ERRATE SNC", "10"));
-        env.line(1, 4, riga(52, "CONTO DIVERSO", "10"));
-        env.line(1, 5, riga(53, "CIN ERRATO", "10"));
-        env.line(1, 6, riga(12, "ELETTRA SPA", "0"));
-        env.line(1, 7, riga(12, "ELETTRA SPA", "12,5", QVariant()));
-        env.line(1, 8, riga(112, "ROSSI MARIO", "10"));
-        env.line(1, 9, riga(12, "ELETTRA SPA", "10"));
-        env.select(1);
+        m_ws->loadFixture("bankdata");
+        m_ws->group(1, "Problemi", "U", "Marzo", true);
+        m_ws->line(1, 1, riga(41, "VERDI IDRAULICA", "10"));
+        m_ws->line(1, 2, riga(50, "SENZA BANCA SRL", "10"));
+        m_ws->line(1, 3, riga(51, "CIFRE ERRATE SNC", "10"));
+        m_ws->line(1, 4, riga(52, "CONTO DIVERSO", "10"));
+        m_ws->line(1, 5, riga(53, "CIN ERRATO", "10"));
+        m_ws->line(1, 6, riga(12, "ELETTRA SPA", "0"));
+        m_ws->line(1, 7, riga(12, "ELETTRA SPA", "12,5", QVariant()));
+        m_ws->line(1, 8, riga(112, "ROSSI MARIO", "10"));
+        m_ws->line(1, 9, riga(12, "ELETTRA SPA", "10"));
+        m_ws->select(1);
     }
     void gruppoPulito()
     {
-        env.group(2, "Pulito", "U", "Aprile", true);
-        env.line(2, 1, riga(12, "ELETTRA SPA", "100"));
-        env.line(2, 2, riga(112, "ROSSI MARIO", "50,25"));
-        env.select(2);
+        m_ws->group(2, "Pulito", "U", "Aprile", true);
+        m_ws->line(2, 1, riga(12, "ELETTRA SPA", "100"));
+        m_ws->line(2, 2, riga(112, "ROSSI MARIO", "50,25"));
+        m_ws->select(2);
     }
     QList<ProblemaPagamento> verifica(int gruppo)
     {
-        return DatiPagamento::verifica(env.dm->acAccess, env.dm->acCorval, gruppo);
+        return DatiPagamento::verifica(m_ws->dm().acAccess, m_ws->dm().acCorval, gruppo);
     }
 
 private slots:
-    void init() { env.setUp(); }
-    void cleanup() { env.tearDown(); }
+    void init()
+    {
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer("tpl_empty", {"orders"});
+        m_ws->setClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+        m_ws->openYear("2024");
+    }
+    void cleanup() { m_ws.reset(); }
 
     void ibanCheckDigits_data()
     {
@@ -140,7 +131,7 @@ private slots:
     void everyProblemListedAtOnce()
     {
         gruppoConProblemi();
-        const QMap<QString, int> prima = env.counts();
+        const QMap<QString, int> prima = counts(*m_ws);
         // Listed in the run's order of the lines (chapter id first); compared by line here.
         QList<ProblemaPagamento> problemi = verifica(1);
         std::stable_sort(problemi.begin(), problemi.end(),
@@ -162,7 +153,7 @@ private slots:
             "6|ELETTRA SPA (12)|0|importo zero o negativo: la riga non sarà elaborata",
             "7|ELETTRA SPA (12)|12.5|manca l'id del capitolo (IdCap)"};
         QCOMPARE(elenco, atteso);
-        QCOMPARE(env.counts(), prima);
+        QCOMPARE(counts(*m_ws), prima);
     }
 
     void cleanGroupListsNothing()
@@ -175,11 +166,11 @@ private slots:
     // without a commitment number does.
     void chapterIdNeededOnlyWhereTheGroupUsesIt()
     {
-        env.group(3, "Singoli", "U", "Maggio", false);
-        env.line(3, 1, riga(12, "ELETTRA SPA", "10", QVariant()));
+        m_ws->group(3, "Singoli", "U", "Maggio", false);
+        m_ws->line(3, 1, riga(12, "ELETTRA SPA", "10", QVariant()));
         QVariantMap nuovo = riga(112, "ROSSI MARIO", "10", 0);
         nuovo.remove("ImpAcc");
-        env.line(3, 2, nuovo);
+        m_ws->line(3, 2, nuovo);
         QStringList elenco;
         for (const ProblemaPagamento& p : verifica(3))
             elenco << QString::number(p.riga) + "|" + p.problema;
@@ -199,16 +190,16 @@ private slots:
         QFETCH(bool, problemi);
         QFETCH(bool, continua);
         problemi ? gruppoConProblemi() : gruppoPulito();
-        const QMap<QString, int> prima = env.counts();
-        const QString manRev = env.manRev(problemi ? 1 : 2);
-        Elabora elabora(*env.main, *env.dm);
+        const QMap<QString, int> prima = counts(*m_ws);
+        const QString manRev = OrdersFixture::manRev(*m_ws, problemi ? 1 : 2);
+        Elabora elabora(m_ws->main(), m_ws->dm());
         QList<QList<ProblemaPagamento>> mostrati;
         elabora.problemiPagamento = [&](const QList<ProblemaPagamento>& elenco) {
             mostrati << elenco;
             return continua;
         };
         elabora.generaMandati = [this](DataSet& qTemp) {
-            GeneraMandati(*env.main, *env.dm, qTemp);
+            GeneraMandati(m_ws->main(), m_ws->dm(), qTemp);
         };
         ScriptedDialogs d;
         // Going on leads to the usual question; answered "No" here, so nothing is written.
@@ -220,8 +211,8 @@ private slots:
         QCOMPARE(mostrati.size(), problemi ? 1 : 0);
         if (problemi)
             QCOMPARE(mostrati[0].size(), 7);
-        QCOMPARE(env.counts(), prima);
-        QCOMPARE(env.manRev(problemi ? 1 : 2), manRev);
+        QCOMPARE(counts(*m_ws), prima);
+        QCOMPARE(OrdersFixture::manRev(*m_ws, problemi ? 1 : 2), manRev);
     }
 };
 

@@ -62,34 +62,34 @@ QString masked(const QString& iban)
 class TestProposta : public QObject
 {
     Q_OBJECT
-    Environment env;
+    std::unique_ptr<Workspace> m_ws;
 
     // Group 1 of kind U (payments) or E (collections): four lines of three creditors or
     // debtors, the third of amount zero (skipped by the run).
     void fourLines(bool mandati, bool multiplo)
     {
-        env.group(1, "STIP", mandati ? "U" : "E", "MARZO", multiplo);
+        m_ws->group(1, "STIP", mandati ? "U" : "E", "MARZO", multiplo);
         const int ids[] = {mandati ? 12 : 20, mandati ? 112 : 21, mandati ? 13 : 22,
                            mandati ? 21 : 22};
-        env.line(1, 1, line(mandati, ids[0], "A PRIMO", "100"));
-        env.line(1, 2, line(mandati, ids[1], "B SECONDO", "200,25"));
-        env.line(1, 3, line(mandati, ids[2], "C ZERO", "0"));
-        env.line(1, 4, line(mandati, ids[3], "D QUARTO", "300"));
-        env.select(1);
+        m_ws->line(1, 1, line(mandati, ids[0], "A PRIMO", "100"));
+        m_ws->line(1, 2, line(mandati, ids[1], "B SECONDO", "200,25"));
+        m_ws->line(1, 3, line(mandati, ids[2], "C ZERO", "0"));
+        m_ws->line(1, 4, line(mandati, ids[3], "D QUARTO", "300"));
+        m_ws->select(1);
     }
     void run(bool mandati)
     {
-        DataSet qTemp("qTemp", &env.dm->acCorval);
+        DataSet qTemp("qTemp", &m_ws->dm().acCorval);
         if (mandati)
-            GeneraMandati(*env.main, *env.dm, qTemp);
+            GeneraMandati(m_ws->main(), m_ws->dm(), qTemp);
         else
-            GeneraReversali(*env.main, *env.dm, qTemp);
+            GeneraReversali(m_ws->main(), m_ws->dm(), qTemp);
     }
 
     // The creditor or debtor of the first line of the group that recorded order `numero`.
     QString subjectOf(qint64 numero)
     {
-        QSqlQuery q = env.dm->acAccess.execute(
+        QSqlQuery q = m_ws->dm().acAccess.execute(
             "SELECT RagSoc, IdCredDeb FROM Dettagli WHERE IdGruppo = 1 AND ManRev = :n "
             "ORDER BY Progr",
             {{"n", numero}});
@@ -126,7 +126,7 @@ class TestProposta : public QObject
                       " r.impini AS importo, NULL AS modalita, NULL AS iban"
                       " FROM cfreversali r WHERE r.idrev > 1 ORDER BY r.numrev";
         const QStringList cols{"n", "altri", "righe", "importo", "modalita", "iban"};
-        const QString all = env.rows(cols, "FROM (" + sql + ") x");
+        const QString all = m_ws->serverRows(cols, "FROM (" + sql + ") x");
         DialogTable t;
         Currency totale;
         int righe = 0;
@@ -151,8 +151,14 @@ class TestProposta : public QObject
     }
 
 private slots:
-    void init() { env.setUp(); }
-    void cleanup() { env.tearDown(); }
+    void init()
+    {
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer("tpl_empty", {"orders"});
+        m_ws->setClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+        m_ws->openYear("2024");
+    }
+    void cleanup() { m_ws.reset(); }
 
     // The question keeps its text; under it, one row per order: what "Si" writes, and with "No"
     // nothing at all. Multiplo gathers the lines of one commitment into one order of its
@@ -187,8 +193,8 @@ private slots:
         QFETCH(QString, domanda);
         QFETCH(int, ordini);
         fourLines(mandati, multiplo);
-        const auto before = env.counts();
-        const QString manRev = env.manRev(1);
+        const auto before = counts(*m_ws);
+        const QString manRev = OrdersFixture::manRev(*m_ws, 1);
         ScriptedDialogs d;
         d.expectMessage(Equals(domanda), MsgType::Confirmation,
                         si ? DialogResult::Yes : DialogResult::No);
@@ -204,9 +210,9 @@ private slots:
         QCOMPARE(shown.table.rows.size(), ordini);
         QCOMPARE(shown.table.columns.size(), mandati ? 6 : 4);
         if (!si) {
-            QCOMPARE(env.counts(), before);
-            QCOMPARE(env.manRev(1), manRev);
-            QCOMPARE(env.groupDate(1), QString());
+            QCOMPARE(counts(*m_ws), before);
+            QCOMPARE(OrdersFixture::manRev(*m_ws, 1), manRev);
+            QCOMPARE(groupDate(*m_ws, 1), QString());
             return;
         }
         const DialogTable t = written(mandati);
@@ -242,8 +248,8 @@ private slots:
         QFETCH(bool, multiplo);
         QFETCH(int, at);
         fourLines(mandati, multiplo);
-        const auto before = env.counts();
-        const QString manRev = env.manRev(1);
+        const auto before = counts(*m_ws);
+        const QString manRev = OrdersFixture::manRev(*m_ws, 1);
         ScriptedDialogs d;
         d.cancelProgressAt(at).expectMessage(
             Equals("Elaborazione interrotta dall'utente alla riga " + QString::number(at) +
@@ -253,13 +259,13 @@ private slots:
         run(mandati);
         VERIFY_DIALOGS(d);
         QCOMPARE(d.progresses().first().lastStep, at);
-        QCOMPARE(env.counts(), before);
-        QCOMPARE(env.manRev(1), manRev);
-        QCOMPARE(env.groupDate(1), QString());
-        QVERIFY(!env.dm->acAccess.inTransaction());
+        QCOMPARE(counts(*m_ws), before);
+        QCOMPARE(OrdersFixture::manRev(*m_ws, 1), manRev);
+        QCOMPARE(groupDate(*m_ws, 1), QString());
+        QVERIFY(!m_ws->dm().acAccess.inTransaction());
         // Nothing pending in the accounting session either.
         QCOMPARE(
-            env.dm->acCorval.scalar("SELECT COUNT(*) FROM cfatti WHERE idtipoatto = -3").toInt(),
+            m_ws->dm().acCorval.scalar("SELECT COUNT(*) FROM cfatti WHERE idtipoatto = -3").toInt(),
             0);
         // The group can be run again and is numbered as if the cancelled run never happened.
         ScriptedDialogs again;
