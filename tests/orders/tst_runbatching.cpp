@@ -87,16 +87,25 @@ QVariantMap collectionLine(int i)
 
 // Everything a run may leave behind: every written table, row by row, and the lines' ManRev and
 // the group's date in the year file.
-QStringList snapshot(const Environment& env)
+QStringList snapshot(const Workspace& w)
 {
     QStringList out;
     for (const QString& t : writtenTables())
         out << t + ": " +
-                   env.value("SELECT coalesce(string_agg(r::text, E'\\n' ORDER BY r::text), '') "
-                             "FROM " +
-                             t + " r");
-    out << "ManRev: " + env.manRev(1) << "Data: " + env.groupDate(1);
+                   w.serverValue(
+                       "SELECT coalesce(string_agg(r::text, E'\\n' ORDER BY r::text), '') "
+                       "FROM " +
+                       t + " r");
+    out << "ManRev: " + manRev(w, 1) << "Data: " + groupDate(w, 1);
     return out;
+}
+
+// A workspace on the orders fixture with the year 2024 open.
+void prepare(Workspace& w)
+{
+    w.useServer("tpl_empty", {"orders"});
+    w.setClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    w.openYear("2024");
 }
 
 } // namespace
@@ -104,8 +113,6 @@ QStringList snapshot(const Environment& env)
 class TestRunBatching : public QObject
 {
     Q_OBJECT
-    Environment env;
-
     struct Outcome {
         QStringList rows;
         QStringList texts; // the messages shown
@@ -115,9 +122,10 @@ class TestRunBatching : public QObject
     Outcome run(bool revenue, bool multiplo, int failAt, bool constraint, bool batching)
     {
         Outcome o;
-        env.setUp();
-        env.dm->acCorval.setBatching(batching);
-        env.group(1, "GRUPPO", revenue ? "E" : "U", "MARZO 2024", multiplo);
+        Workspace w;
+        prepare(w);
+        w.dm().acCorval.setBatching(batching);
+        w.group(1, "GRUPPO", revenue ? "E" : "U", "MARZO 2024", multiplo);
         for (int i = 1; i <= 200; ++i) {
             QVariantMap l = revenue ? collectionLine(i) : paymentLine(i);
             // A creditor without a default payment method, or a collection line without SIOPE:
@@ -129,28 +137,27 @@ class TestRunBatching : public QObject
                 l.remove("Siope");
             else if (i == failAt)
                 l.insert("IdCredDeb", 41);
-            env.line(1, i, l);
+            w.line(1, i, l);
         }
-        env.select(1);
-        env.main->DataScadenza = "30/04/2024";
-        env.dm->acCorval.setObserver([&o](const QString&) { ++o.roundTrips; });
+        w.select(1);
+        w.main().DataScadenza = "30/04/2024";
+        w.dm().acCorval.setObserver([&o](const QString&) { ++o.roundTrips; });
         {
             ScriptedDialogs d;
             if (failAt)
                 d.expectShowMessage(Contains("Si è verificato un errore EOraError: "));
             else
                 d.expectMessage(Contains("Elaborazione terminata."), DialogResult::Yes);
-            DataSet qTemp("qTemp", &env.dm->acCorval);
+            DataSet qTemp("qTemp", &w.dm().acCorval);
             if (revenue)
-                GeneraReversali(*env.main, *env.dm, qTemp);
+                GeneraReversali(w.main(), w.dm(), qTemp);
             else
-                GeneraMandati(*env.main, *env.dm, qTemp);
+                GeneraMandati(w.main(), w.dm(), qTemp);
             [&] { VERIFY_DIALOGS(d); }();
             o.texts = d.texts();
         }
-        env.dm->acCorval.setObserver({});
-        o.rows = snapshot(env);
-        env.tearDown();
+        w.dm().acCorval.setObserver({});
+        o.rows = snapshot(w);
         return o;
     }
 
@@ -187,9 +194,9 @@ private slots:
             // The message names the statement refused; nothing stays on either side.
             QVERIFY2(one.texts.first().contains("Istruzione non eseguita: INSERT INTO "),
                      qPrintable(one.texts.first()));
-            env.setUp();
-            const QStringList untouched = snapshot(env);
-            env.tearDown();
+            Workspace w;
+            prepare(w);
+            const QStringList untouched = snapshot(w);
             for (qsizetype i = 0; i < untouched.size() - 2; ++i)
                 QCOMPARE(batched.rows[i], untouched[i]);
         } else {
