@@ -11,8 +11,8 @@
 
 #include "OrdersFixture.h"
 #include "ScriptedDialogs.h"
+#include "TestServer.h"
 #include "db/Dialogs.h"
-#include "db/Session.h"
 #include "orders/Elabora.h"
 #include "orders/GeneraMandati.h"
 #include "orders/GeneraReversali.h"
@@ -30,25 +30,25 @@ namespace
 
 // Two lines of 100 and 200 for two creditors (payments on commitment 5) or two debtors
 // (collections on assessment 3).
-void twoLines(Environment& env, const QString& kind)
+void twoLines(Workspace& w, const QString& kind)
 {
-    env.group(1, "STIP", kind, "MARZO", false);
+    w.group(1, "STIP", kind, "MARZO", false);
     const bool u = kind == "U";
     for (int i = 1; i <= 2; ++i)
-        env.line(1, i,
-                 {{"IdCredDeb", u ? (i == 1 ? 12 : 112) : 20 + i},
-                  {"RagSoc", QString(u ? "CREDITORE %1" : "DEBITORE %1").arg(i)},
-                  {"Importo", i == 1 ? "100" : "200"},
-                  {"ImpAcc", u ? 5 : 3},
-                  {"AnnoImp", 2024},
-                  {"IdCap", u ? 101 : 104},
-                  {"Cap", u ? 1310 : 600},
-                  {"Art", 1},
-                  {"Intervento", u ? "1010203" : "3020010"},
-                  {"Siope", u ? 1312 : 3202},
-                  {"Descrizione", "Riga " + QString::number(i)},
-                  {"UEB118", u ? "0102103" : "3010301"},
-                  {"IDDESPFIN", u ? "U1030205004" : "E3010301002"}});
+        w.line(1, i,
+               {{"IdCredDeb", u ? (i == 1 ? 12 : 112) : 20 + i},
+                {"RagSoc", QString(u ? "CREDITORE %1" : "DEBITORE %1").arg(i)},
+                {"Importo", i == 1 ? "100" : "200"},
+                {"ImpAcc", u ? 5 : 3},
+                {"AnnoImp", 2024},
+                {"IdCap", u ? 101 : 104},
+                {"Cap", u ? 1310 : 600},
+                {"Art", 1},
+                {"Intervento", u ? "1010203" : "3020010"},
+                {"Siope", u ? 1312 : 3202},
+                {"Descrizione", "Riga " + QString::number(i)},
+                {"UEB118", u ? "0102103" : "3010301"},
+                {"IDDESPFIN", u ? "U1030205004" : "E3010301002"}});
 }
 
 void runGroup(MainModel& main, TdTabelle& dm, bool payments)
@@ -62,25 +62,18 @@ void runGroup(MainModel& main, TdTabelle& dm, bool payments)
 
 int childRun(const QString& workDir, const QString& database, int point, const QString& kind)
 {
-    QDir::setCurrent(workDir);
-    Session::setDatabaseName(database);
-    Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    Workspace w(workDir, database);
+    w.setClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
     ScriptedDialogs d;
     d.expectMessage(Contains("Elaborazione terminata."), DialogResult::Yes);
-    TdTabelle dm;
-    dm.CodIstat = "CORVAL000000";
-    if (!dm.ApriCorval(TestServer::serverText()))
-        return 2;
-    MainModel main(dm);
-    main.ApriAnno("2024");
-    main.Anno = "2024";
-    main.DataScadenza = "31/03/2024";
-    main.qGruppi.locate("Id", 1);
+    w.openYear("2024");
+    w.main().DataScadenza = "31/03/2024";
+    w.main().qGruppi.locate("Id", 1);
     GenerazioneOrdini::setOsservatoreConferma([point](Punto p) {
         if (int(p) == point)
             ::kill(::getpid(), SIGKILL);
     });
-    runGroup(main, dm, kind == "U");
+    runGroup(w.main(), w.dm(), kind == "U");
     return 3; // the kill point was never reached
 }
 
@@ -89,21 +82,24 @@ int childRun(const QString& workDir, const QString& database, int point, const Q
 class TestConfermaInterrotta : public QObject
 {
     Q_OBJECT
-    Environment env;
+    std::unique_ptr<Workspace> m_ws;
 
     // Orders of 2024 written by the runs (beyond the fixture's), as their numbers "2 3".
     QString newOrders(bool payments) const
     {
-        return payments ? env.value("SELECT string_agg(nummand::text, ' ' ORDER BY nummand) FROM "
-                                    "cfmandati WHERE eser = 2024 AND idmand > 3")
-                        : env.value("SELECT string_agg(numrev::text, ' ' ORDER BY numrev) FROM "
-                                    "cfreversali WHERE eser = 2024 AND idrev > 1");
+        return payments
+                   ? m_ws->serverValue(
+                         "SELECT string_agg(nummand::text, ' ' ORDER BY nummand) FROM "
+                         "cfmandati WHERE eser = 2024 AND idmand > 3")
+                   : m_ws->serverValue("SELECT string_agg(numrev::text, ' ' ORDER BY numrev) FROM "
+                                       "cfreversali WHERE eser = 2024 AND idrev > 1");
     }
     // The distinct order numbers on the group's lines, as "2 3".
-    QString lineOrders() const
+    QString lineOrders() const { return lineOrders(m_ws->dm()); }
+    static QString lineOrders(TdTabelle& dm)
     {
-        QSqlQuery q = env.dm->acAccess.execute("SELECT DISTINCT ManRev FROM Dettagli WHERE "
-                                               "IdGruppo = 1 AND ManRev IS NOT NULL ORDER BY 1");
+        QSqlQuery q = dm.acAccess.execute("SELECT DISTINCT ManRev FROM Dettagli WHERE "
+                                          "IdGruppo = 1 AND ManRev IS NOT NULL ORDER BY 1");
         QStringList out;
         while (q.next())
             out << q.value(0).toString();
@@ -113,17 +109,17 @@ class TestConfermaInterrotta : public QObject
     // order details of the runs for one of them.
     int mostOrdersForOneLine(bool payments) const
     {
-        return env
-            .value(payments ? "SELECT COALESCE(MAX(n), 0) FROM (SELECT COUNT(*) n FROM "
-                              "cfdettmandati d JOIN cfdettliquidazioni l ON l.idliq = d.idliq "
-                              "AND l.numdettliq = d.numdettliq JOIN cfdettimpegni i ON i.idimp "
-                              "= l.idimp AND i.numdettimp = l.numdettimp WHERE d.idmand > 3 "
-                              "GROUP BY i.idcreddeb) c"
-                            : "SELECT COALESCE(MAX(n), 0) FROM (SELECT COUNT(*) n FROM "
-                              "cfdettreversali d JOIN cfdettaccertamenti a ON a.idacc = d.idacc "
-                              "AND a.numdettacc = d.numdettacc WHERE d.idrev > 1 GROUP BY "
-                              "a.idcreddeb) c")
-            .toInt();
+        const QString sql =
+            payments ? "SELECT COALESCE(MAX(n), 0) FROM (SELECT COUNT(*) n FROM "
+                       "cfdettmandati d JOIN cfdettliquidazioni l ON l.idliq = d.idliq "
+                       "AND l.numdettliq = d.numdettliq JOIN cfdettimpegni i ON i.idimp "
+                       "= l.idimp AND i.numdettimp = l.numdettimp WHERE d.idmand > 3 "
+                       "GROUP BY i.idcreddeb) c"
+                     : "SELECT COALESCE(MAX(n), 0) FROM (SELECT COUNT(*) n FROM "
+                       "cfdettreversali d JOIN cfdettaccertamenti a ON a.idacc = d.idacc "
+                       "AND a.numdettacc = d.numdettacc WHERE d.idrev > 1 GROUP BY "
+                       "a.idcreddeb) c";
+        return m_ws->serverValue(sql).toInt();
     }
     QStringList outcomes() const
     {
@@ -136,7 +132,7 @@ class TestConfermaInterrotta : public QObject
     {
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {"--child", QDir::currentPath(), env.database, QString::number(point), kind});
+                    {"--child", m_ws->folder(), m_ws->database(), QString::number(point), kind});
         QVERIFY(child.waitForStarted());
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -144,7 +140,8 @@ class TestConfermaInterrotta : public QObject
     // Opens the year again with a fresh data module, answering the boxes `d` expects.
     void reopen(ScriptedDialogs& d)
     {
-        env.openYear("2024");
+        m_ws->closeYear();
+        m_ws->openYear("2024");
         VERIFY_DIALOGS(d);
     }
     // A run of group 1 answered Yes (and any further box as `more` says).
@@ -152,18 +149,24 @@ class TestConfermaInterrotta : public QObject
     {
         ScriptedDialogs d;
         d.expectMessage(Equals(expectedQuestion), DialogResult::Yes);
-        env.select(1);
-        env.main->DataScadenza = "31/03/2024";
-        runGroup(*env.main, *env.dm, payments);
+        m_ws->select(1);
+        m_ws->main().DataScadenza = "31/03/2024";
+        runGroup(m_ws->main(), m_ws->dm(), payments);
         VERIFY_DIALOGS(d);
     }
 
 private slots:
-    void init() { env.setUp(); }
+    void init()
+    {
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer("tpl_empty", {"orders"});
+        m_ws->setClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+        m_ws->openYear("2024");
+    }
     void cleanup()
     {
         GenerazioneOrdini::setOsservatoreConferma({});
-        env.tearDown();
+        m_ws.reset();
     }
 
     void killed_data()
@@ -196,9 +199,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, outcome);
         const bool payments = kind == "U";
-        twoLines(env, kind);
-        env.main.reset(); // the child has the year file to itself
-        env.dm.reset();
+        twoLines(*m_ws, kind);
+        m_ws->closeYear(); // the child has the year file to itself
         QProcess child;
         startChild(child, point, kind);
 
@@ -208,7 +210,7 @@ private slots:
         reopen(d);
         QCOMPARE(outcomes(), QStringList{outcome});
         QCOMPARE(lineOrders(), newOrders(payments));
-        QCOMPARE(env.groupDate(1).isEmpty(), point == 0);
+        QCOMPARE(groupDate(*m_ws, 1).isEmpty(), point == 0);
         if (point == 0) {
             QCOMPARE(newOrders(payments), QString());
             runAgain(payments,
@@ -251,13 +253,12 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(QString, orders);
         QFETCH(QString, outcome);
-        twoLines(env, "U");
-        const QString pid = env.dm->acCorval.scalar("SELECT pg_backend_pid()").toString();
-        env.dm->acCorval.commit();
+        twoLines(*m_ws, "U");
+        const QString pid = m_ws->dm().acCorval.scalar("SELECT pg_backend_pid()").toString();
+        m_ws->dm().acCorval.commit();
         GenerazioneOrdini::setOsservatoreConferma([&](Punto p) {
             if (int(p) == point)
-                TestServer::superExec(env.database,
-                                      "SELECT pg_terminate_backend(" + pid + ", 10000)");
+                m_ws->serverExec("SELECT pg_terminate_backend(" + pid + ", 10000)");
         });
         {
             ScriptedDialogs d;
@@ -269,9 +270,9 @@ private slots:
                 else
                     d.expectMessage(Contains(m), DialogResult::OK);
             }
-            env.select(1);
-            env.main->DataScadenza = "31/03/2024";
-            runGroup(*env.main, *env.dm, true);
+            m_ws->select(1);
+            m_ws->main().DataScadenza = "31/03/2024";
+            runGroup(m_ws->main(), m_ws->dm(), true);
             VERIFY_DIALOGS(d);
         }
         GenerazioneOrdini::setOsservatoreConferma({});
@@ -280,7 +281,7 @@ private slots:
         reopen(quiet);
         QCOMPARE(newOrders(true), orders);
         QCOMPARE(lineOrders(), orders);
-        QCOMPARE(env.groupDate(1).isEmpty(), orders.isEmpty());
+        QCOMPARE(groupDate(*m_ws, 1).isEmpty(), orders.isEmpty());
     }
 
     // A pending record that cannot be settled (the accounting server unreachable) keeps every
@@ -288,10 +289,9 @@ private slots:
     // record is settled and the group is not run twice.
     void unreachableServerBlocksTheYear()
     {
-        twoLines(env, "U");
-        env.group(2, "ALTRO", "U", "", false);
-        env.main.reset();
-        env.dm.reset();
+        twoLines(*m_ws, "U");
+        m_ws->group(2, "ALTRO", "U", "", false);
+        m_ws->closeYear();
         QProcess child;
         startChild(child, int(Punto::ContabilitaConfermata), "U");
 
@@ -300,44 +300,45 @@ private slots:
             "del 15/03/2024 alle 10:30 per il gruppo STIP (Id 1) (i mandati "
             "dal n. 2 al n. 3), interrotta durante la conferma: il server della "
             "contabilità non ha risposto (";
-        env.dm = std::make_unique<TdTabelle>();
-        env.dm->CodIstat = "CORVAL000000";
-        QVERIFY(!env.dm->ApriCorval("127.0.0.1:1"));
-        env.main = std::make_unique<MainModel>(*env.dm);
+        // The program started while the accounting server cannot be reached.
+        TdTabelle dm;
+        dm.CodIstat = "CORVAL000000";
+        QVERIFY(!dm.ApriCorval("127.0.0.1:1"));
+        MainModel main(dm);
         {
             ScriptedDialogs d;
             d.expectMessage(Contains(blocked), MsgType::Warning, DialogResult::OK);
-            env.main->ApriAnno("2024");
-            env.main->Anno = "2024";
+            main.ApriAnno("2024");
+            main.Anno = "2024";
             VERIFY_DIALOGS(d);
         }
-        Elabora elabora(*env.main, *env.dm);
+        Elabora elabora(main, dm);
         elabora.generaMandati = [](DataSet&) { QFAIL("a blocked year ran a group"); };
         for (int group : {1, 2}) {
             ScriptedDialogs d;
             d.expectMessage(Contains(blocked), MsgType::Warning, DialogResult::OK);
-            QVERIFY(env.main->qGruppi.locate("Id", group));
+            QVERIFY(main.qGruppi.locate("Id", group));
             elabora.BitBtn5Click();
             VERIFY_DIALOGS(d);
         }
         QCOMPARE(outcomes(), QStringList{"in sospeso"});
-        QCOMPARE(lineOrders(), QString());
+        QCOMPARE(lineOrders(dm), QString());
 
         // The server answers again: the next "Elabora" settles the record first, and then the
         // group, processed this month, asks before running again.
-        QVERIFY(env.dm->ApriCorval(TestServer::serverText()));
+        QVERIFY(dm.ApriCorval(TestServer::serverText()));
         {
             ScriptedDialogs d;
             d.expectMessage(Contains("recuperata per il gruppo STIP (Id 1)"), MsgType::Information,
                             DialogResult::OK)
                 .expectMessage(Contains("Il gruppo STIP è stato già elaborato in questo mese."),
                                DialogResult::No);
-            QVERIFY(env.main->qGruppi.locate("Id", 1));
+            QVERIFY(main.qGruppi.locate("Id", 1));
             elabora.BitBtn5Click();
             VERIFY_DIALOGS(d);
         }
         QCOMPARE(outcomes(), QStringList{"recuperata"});
-        QCOMPARE(lineOrders(), QString("2 3"));
+        QCOMPARE(lineOrders(dm), QString("2 3"));
         QCOMPARE(newOrders(true), QString("2 3"));
     }
 
@@ -345,32 +346,32 @@ private slots:
     // gives the office's columns.
     void journalListsEveryRun()
     {
-        twoLines(env, "U");
-        env.group(2, "GUASTO", "U", "", false);
-        env.line(2, 1,
-                 {{"IdCredDeb", 41},
-                  {"RagSoc", "VERDI"},
-                  {"Importo", "50"},
-                  {"ImpAcc", 5},
-                  {"AnnoImp", 2024},
-                  {"IdCap", 101},
-                  {"Cap", 1310},
-                  {"Art", 1},
-                  {"Intervento", "1010203"},
-                  {"Siope", 1312}});
+        twoLines(*m_ws, "U");
+        m_ws->group(2, "GUASTO", "U", "", false);
+        m_ws->line(2, 1,
+                   {{"IdCredDeb", 41},
+                    {"RagSoc", "VERDI"},
+                    {"Importo", "50"},
+                    {"ImpAcc", 5},
+                    {"AnnoImp", 2024},
+                    {"IdCap", 101},
+                    {"Cap", 1310},
+                    {"Art", 1},
+                    {"Intervento", "1010203"},
+                    {"Siope", 1312}});
         {
             ScriptedDialogs d;
             d.expectMessage(Equals(question("Creati i mandati da ", 2, 3, "300")), DialogResult::No)
                 .expectMessage(Equals("Creazione mandati annullata."), DialogResult::OK);
-            env.select(1);
-            runGroup(*env.main, *env.dm, true);
+            m_ws->select(1);
+            runGroup(m_ws->main(), m_ws->dm(), true);
             VERIFY_DIALOGS(d);
         }
         {
             ScriptedDialogs d;
             d.expectShowMessage(Contains("Si è verificato un errore"));
-            env.select(2);
-            runGroup(*env.main, *env.dm, true);
+            m_ws->select(2);
+            runGroup(m_ws->main(), m_ws->dm(), true);
             VERIFY_DIALOGS(d);
         }
         runAgain(true, question("Creati i mandati da ", 2, 3, "300"));
