@@ -3,55 +3,16 @@
 // chapter choice saved on the line, the messages, the due date, and the hand-over to the runs.
 
 #include "ScriptedDialogs.h"
-#include "TestServer.h"
-#include "YearFiles.h"
+#include "Workspace.h"
 #include "app/TdTabelle.h"
-#include "db/Clock.h"
 #include "db/Errors.h"
 #include "main/MainModel.h"
 #include "orders/Elabora.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
 {
-
-// Chapters, commitments and assessments of 2024 (amounts in euro):
-//  101 cap 1310/1 unit 1010203, cash group 01021, not fund-covered: appropriation 10000,
-//      commitment 5 of 6000 (4000 to creditor 12)   -> new commitment 4000, commitment 5 2000
-//  102 the same chapter, fund-covered: appropriation 3000, commitment 6 of 2000 (creditor 12)
-//      -> new commitment 1000, cash 3000
-//  103 cap 1320/1 unit 1010203, cash group 01031: appropriation 500, commitment 8 of 100 to
-//      creditor 20 (the only chapter row of creditor 20)
-//  105 cap 1330/1: commitment 7 (amount set by each test) and commitment 55 of 10, no details
-//  104 revenue cap 600/1 unit 3020010: appropriation 24000, assessment 3 of 20000 (10000 to
-//      debtor 20) -> new assessment 4000, assessment 3 10000
-const char* kFixture = R"SQL(
-SET search_path = corval000000, pg_catalog;
-INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, indattivo, flcreddeb) VALUES
-  (12, 'G', 'ELETTRA ENERGIA SPA', 'S', 'C'), (20, 'G', 'BIANCHI LUCIA', 'S', 'E');
-INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini,
-                           varaum, vardim, impcassa, varaumcas, vardimcas) VALUES
-  (101, 2024, 'S', 1310, 1, 1010203, '0102103', 'N', 10000, 500, 500, 12000, 1000, 1000),
-  (102, 2024, 'S', 1310, 1, 1010203, '0102103', 'S', 3000, 0, 0, 3000, 0, 0),
-  (103, 2024, 'S', 1320, 1, 1010203, '0103104', 'N', 500, 0, 0, 450, 0, 0),
-  (105, 2024, 'S', 1330, 1, 1010203, '0104105', 'N', 100000, 0, 0, 100000, 0, 0),
-  (104, 2024, 'E', 600, 1, 3020010, '3010301', 'N', 24000, 0, 0, 24000, 0, 0);
-INSERT INTO cfimpegni (idimp, eser, numimp, dtaimp, idcapitolo, impini) VALUES
-  (201, 2024, 5, '2024-01-10', 101, 6000), (202, 2024, 6, '2024-01-10', 102, 2000),
-  (203, 2024, 8, '2024-01-10', 103, 100), (207, 2024, 7, '2024-01-10', 105, 100),
-  (255, 2024, 55, '2024-01-10', 105, 10);
-INSERT INTO cfdettimpegni (idimp, numdettimp, dtamov, idcreddeb, impini) VALUES
-  (201, 1, '2024-01-10', 12, 4000), (202, 1, '2024-01-10', 12, 2000),
-  (203, 1, '2024-01-10', 20, 100);
-INSERT INTO cfaccertamenti (idacc, eser, numacc, dtaacc, idcapitolo, impini) VALUES
-  (301, 2024, 3, '2024-01-15', 104, 20000);
-INSERT INTO cfdettaccertamenti (idacc, numdettacc, dtamov, idcreddeb, impini) VALUES
-  (301, 1, '2024-01-15', 20, 10000);
-)SQL";
 
 // One line of a group: what the checks read.
 struct Riga {
@@ -76,11 +37,7 @@ Q_DECLARE_METATYPE(Riga)
 class TestElabora : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    QString m_db;
-    std::unique_ptr<TdTabelle> m_dm;
-    std::unique_ptr<MainModel> m_main;
+    std::unique_ptr<Workspace> m_ws;
     std::unique_ptr<Elabora> m_elabora;
 
     // What the run hooks and the chooser saw.
@@ -97,7 +54,7 @@ class TestElabora : public QObject
     void gruppo(int id, const QString& nome, const QString& tipo, const QString& descrizione,
                 const QVariant& data = QVariant())
     {
-        m_dm->acAccess.execute(
+        m_ws->dm().acAccess.execute(
             "INSERT INTO Gruppi (Id, Nome, Tipo, Descrizione, Data) "
             "VALUES (:Id, :Nome, :Tipo, :Descr, :Data)",
             {{"Id", id}, {"Nome", nome}, {"Tipo", tipo}, {"Descr", descrizione}, {"Data", data}});
@@ -106,7 +63,7 @@ class TestElabora : public QObject
     {
         int progr = 0;
         for (const Riga& r : rr)
-            m_dm->acAccess.execute(
+            m_ws->dm().acAccess.execute(
                 "INSERT INTO Dettagli (IdGruppo, Progr, Intervento, Cap, Art, ImpAcc, AnnoImp, "
                 "Importo, IdCredDeb, RagSoc, FlCop, UEB118) VALUES (:g, :p, :i, :c, 1, :n, 2024, "
                 ":imp, :cd, :rs, :fl, :u)",
@@ -124,21 +81,20 @@ class TestElabora : public QObject
     // Makes group `id` current in the main window (its lines follow).
     void scegliGruppo(int id)
     {
-        m_main->qGruppi.requery();
-        QVERIFY(m_main->qGruppi.locate("Id", id));
+        m_ws->main().qGruppi.requery();
+        QVERIFY(m_ws->main().qGruppi.locate("Id", id));
     }
     void impegno7(const QString& importo)
     {
-        TestServer::superExec(m_db, "UPDATE corval000000.cfimpegni SET impini = " + importo +
-                                        " WHERE idimp = 207");
+        m_ws->serverExec("UPDATE corval000000.cfimpegni SET impini = " + importo +
+                         " WHERE idimp = 207");
     }
     QString flCop(int idGruppo, int progr)
     {
-        return m_dm->acAccess
-            .scalar(QString("SELECT FlCop FROM Dettagli WHERE IdGruppo = %1 AND Progr = %2")
-                        .arg(idGruppo)
-                        .arg(progr))
-            .toString();
+        return m_ws->localValue(
+            QString("SELECT FlCop FROM Dettagli WHERE IdGruppo = %1 AND Progr = %2")
+                .arg(idGruppo)
+                .arg(progr));
     }
     void soloVerifica(bool impegni, bool esito, const QString& report)
     {
@@ -154,37 +110,27 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        QVERIFY(QFile::copy(YearFiles::builtTemplate(), "dbVelbrano.mdb"));
-        m_db = TestServer::freshDatabase("tpl_empty");
-        TestServer::superExec(m_db, kFixture);
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer("tpl_empty", {"elabora"});
     }
     void init()
     {
-        Clock::setFixed(QDateTime(QDate(2024, 3, 2), QTime(10, 0)));
-        m_dm = std::make_unique<TdTabelle>();
-        m_dm->CodIstat = "CORVAL000000";
-        QVERIFY(m_dm->ApriCorval(TestServer::serverText()));
-        m_main = std::make_unique<MainModel>(*m_dm);
-        QFile::remove("db2024.mdb");
-        QVERIFY(QFile::copy("dbVelbrano.mdb", "db2024.mdb"));
+        m_ws->setClock(QDateTime(QDate(2024, 3, 2), QTime(10, 0)));
         {
             ScriptedDialogs d;
-            m_main->ApriAnno("2024");
+            m_ws->openYear("2024", true);
             VERIFY_DIALOGS(d);
         }
-        m_main->Anno = "2024";
-        m_elabora = std::make_unique<Elabora>(*m_main, *m_dm);
+        m_elabora = std::make_unique<Elabora>(m_ws->main(), m_ws->dm());
         m_consegna = {};
         m_scelte.clear();
         auto consegna = [this](DataSet& qTemp) {
             ++m_consegna.chiamate;
-            m_consegna.sessioneContabile = qTemp.connection() == &m_dm->acCorval;
+            m_consegna.sessioneContabile = qTemp.connection() == &m_ws->dm().acCorval;
             m_consegna.qTempDelComando = &qTemp == m_elabora->qTemp();
-            m_consegna.dataScadenza = m_main->DataScadenza;
+            m_consegna.dataScadenza = m_ws->main().DataScadenza;
             qTemp.setSql({"SELECT NVL(MAX(nummand), 0) + 1 AS primo FROM cfmandati",
-                          "WHERE eser = " + m_main->Anno});
+                          "WHERE eser = " + m_ws->main().Anno});
             qTemp.open();
             m_consegna.primoMandato = qTemp.fieldByName("primo").asInteger();
         };
@@ -214,11 +160,9 @@ private slots:
     void cleanup()
     {
         m_elabora.reset();
-        m_main.reset();
-        m_dm.reset();
-        Clock::reset();
+        m_ws->closeYear();
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+    void cleanupTestCase() { m_ws.reset(); }
 
     // ------------------------------------------------------------ month guard
 
@@ -336,12 +280,12 @@ private slots:
         righe(1, rr);
         scegliGruppo(1);
         auto verifica = [&](bool batching, int& giri) {
-            m_dm->acCorval.setBatching(batching);
-            m_dm->acCorval.setObserver([&giri](const QString&) { ++giri; });
+            m_ws->dm().acCorval.setBatching(batching);
+            m_ws->dm().acCorval.setObserver([&giri](const QString&) { ++giri; });
             ScriptedDialogs d;
             impegni ? m_elabora->VerificaImpegni() : m_elabora->VerificaAccertamenti();
             [&] { VERIFY_DIALOGS(d); }();
-            m_dm->acCorval.setObserver({});
+            m_ws->dm().acCorval.setObserver({});
             return m_elabora->report();
         };
         int uno = 0, raccolti = 0;
@@ -378,7 +322,7 @@ private slots:
         soloVerifica(true, false, report);
         QVERIFY(m_scelte.isEmpty());
         QCOMPARE(flCop(1, 1), scelta);
-        QCOMPARE(m_main->Click, 0);
+        QCOMPARE(m_ws->main().Click, 0);
     }
 
     void noChooser_data()
@@ -525,7 +469,7 @@ private slots:
         QFETCH(QString, data);
         QFETCH(bool, valida);
         QFETCH(QString, ripresentata);
-        m_main->DataScadenza = "01/01/2020"; // a previous run's date is not offered again
+        m_ws->main().DataScadenza = "01/01/2020"; // a previous run's date is not offered again
         ScriptedDialogs d;
         for (int i = 0; i < answers.size(); ++i) {
             if (answers[i] == "<cancel>")
@@ -537,7 +481,7 @@ private slots:
         }
         QCOMPARE(m_elabora->chiediDataScadenza(), valida);
         VERIFY_DIALOGS(d);
-        QCOMPARE(m_main->DataScadenza, data);
+        QCOMPARE(m_ws->main().DataScadenza, data);
         QCOMPARE(d.shown().at(0).text, QString("Data"));
         QCOMPARE(d.shown().at(0).value, QString());
         if (answers.size() > 1)
@@ -563,7 +507,7 @@ private slots:
         righe(2, {mandati ? Riga{5, 200000} : Riga{3, 1000000, 600, "3020010", 20, "3010301"}});
         scegliGruppo(2);
         // Changed behind the list: the command reads the group again.
-        m_dm->acAccess.execute("UPDATE Gruppi SET Descrizione = 'Nuova' WHERE Id = 2");
+        m_ws->dm().acAccess.execute("UPDATE Gruppi SET Descrizione = 'Nuova' WHERE Id = 2");
         const QString ordini = mandati ? "i mandati relativi" : "le reversali relative";
         ScriptedDialogs d;
         d.expectMessage(Equals("Attenzione: si stanno per creare " + ordini +
@@ -581,8 +525,8 @@ private slots:
         // The wait cursor around the run, the right hook, and qTemp released at the end.
         QCOMPARE(m_consegna.attesa, (QList<bool>{true, mandati, false}));
         QVERIFY(!m_elabora->qTemp());
-        QCOMPARE(m_main->qGruppi.fieldByName("Id").asInteger(), 2);
-        QCOMPARE(m_main->qGruppi.fieldByName("Descrizione").asString(), QString("Nuova"));
+        QCOMPARE(m_ws->main().qGruppi.fieldByName("Id").asInteger(), 2);
+        QCOMPARE(m_ws->main().qGruppi.fieldByName("Descrizione").asString(), QString("Nuova"));
     }
 
     void declinedConfirmationWritesNothing()
@@ -596,11 +540,9 @@ private slots:
         VERIFY_DIALOGS(d);
         QCOMPARE(m_consegna.chiamate, 0);
         QVERIFY(m_consegna.attesa.isEmpty());
-        QVERIFY(m_dm->acAccess.scalar("SELECT Data FROM Gruppi WHERE Id = 1").isNull());
-        QCOMPARE(m_main->DataScadenza, QString());
-        QCOMPARE(
-            TestServer::superScalar(m_db, "SELECT count(*) FROM corval000000.cfmandati").toInt(),
-            0);
+        QVERIFY(m_ws->dm().acAccess.scalar("SELECT Data FROM Gruppi WHERE Id = 1").isNull());
+        QCOMPARE(m_ws->main().DataScadenza, QString());
+        QCOMPARE(m_ws->serverValue("SELECT count(*) FROM corval000000.cfmandati").toInt(), 0);
     }
 
     void unwiredRunRaisesBeforeAnything()
@@ -621,7 +563,7 @@ private slots:
         gruppo(1, "Stipendi", "U", "Marzo");
         righe(1, {Riga{QVariant(), 100000}});
         scegliGruppo(1);
-        TestServer::superExec(m_db, "ALTER TABLE corval000000.cfcapitolipeg RENAME TO cfcap_x");
+        m_ws->serverExec("ALTER TABLE corval000000.cfcapitolipeg RENAME TO cfcap_x");
         ScriptedDialogs d;
         try {
             m_elabora->BitBtn5Click();
@@ -629,7 +571,7 @@ private slots:
         } catch (const EOraError& e) {
             QVERIFY2(e.message().contains("cfcapitolipeg"), qPrintable(e.message()));
         }
-        TestServer::superExec(m_db, "ALTER TABLE corval000000.cfcap_x RENAME TO cfcapitolipeg");
+        m_ws->serverExec("ALTER TABLE corval000000.cfcap_x RENAME TO cfcapitolipeg");
         VERIFY_DIALOGS(d);
         QCOMPARE(m_consegna.chiamate, 0);
         QVERIFY(!m_elabora->qTemp());
