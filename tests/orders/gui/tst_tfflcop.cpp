@@ -2,11 +2,9 @@
 // file: its caption, label and columns, a double click giving OK with that row, any other close
 // giving cancel.
 
-#include "TestServer.h"
-#include "YearFiles.h"
+#include "Workspace.h"
+#include "app/TdTabelle.h"
 #include "db/DataSet.h"
-#include "db/LocalConnection.h"
-#include "db/Session.h"
 #include "orders/ElaboraStatements.h"
 #include "orders/gui/TfFlCop.h"
 #include "ui/DBGrid.h"
@@ -14,33 +12,14 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
-namespace
-{
-const char* kFixture = R"SQL(
-SET search_path = corval000000, pg_catalog;
-INSERT INTO cfanagrcreddeb (idcreddeb, fltiposogg, ragsoc, indattivo, flcreddeb) VALUES
-  (12, 'G', 'ELETTRA ENERGIA SPA', 'S', 'C');
-INSERT INTO cfcapitolipeg (idcapitolo, eser, app, cap, art, ueb, ueb118, flcopfplur, stanzini)
-  VALUES (101, 2024, 'S', 1310, 1, 1010203, '0102103', 'N', 1234567.891),
-         (102, 2024, 'S', 1310, 1, 1010203, '0102103', 'S', 3000);
-INSERT INTO cfimpegni (idimp, eser, numimp, dtaimp, idcapitolo, impini) VALUES
-  (201, 2024, 5, '2024-01-10', 101, 6000), (202, 2024, 6, '2024-01-10', 102, 2000);
-INSERT INTO cfdettimpegni (idimp, numdettimp, dtamov, idcreddeb, impini) VALUES
-  (201, 1, '2024-01-10', 12, 4000), (202, 1, '2024-01-10', 12, 2000);
-)SQL";
-} // namespace
-
 class TestTfFlCop : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::unique_ptr<Session> m_corval;
-    LocalConnection m_local;
+    std::unique_ptr<Workspace> m_ws;
     std::unique_ptr<DataSet> m_qFlCop;
     std::unique_ptr<DataSet> m_qTotali;
 
@@ -70,23 +49,12 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-        const QString db = TestServer::freshDatabase("tpl_empty");
-        TestServer::superExec(db, kFixture);
-        m_corval = std::make_unique<Session>("corval");
-        m_corval->setServer(TestServer::serverText());
-        m_corval->setUserName("CORVAL000000");
-        m_corval->setPassword("CORVAL000000");
-        m_corval->open();
+        m_ws = std::make_unique<Workspace>();
+        m_ws->useServer("tpl_empty", {"flcop"});
+        m_ws->openYear("2024");
+        m_ws->line(1, 1, {{"RagSoc", "ELETTRA ENERGIA SPA"}});
 
-        const QString file = m_dir.filePath("db2024.mdb");
-        YearFiles::createFromScript(
-            file, QStringLiteral(VELBRANO_SOURCE_DIR "/schema/local/template.sql"));
-        m_local.setDataSource(file);
-        m_local.open();
-        m_local.execute("INSERT INTO Dettagli (IdGruppo, Progr, RagSoc) VALUES (1, 1, 'ELETTRA "
-                        "ENERGIA SPA')");
-
-        m_qFlCop = std::make_unique<DataSet>("qFlCop", m_corval.get());
+        m_qFlCop = std::make_unique<DataSet>("qFlCop", &m_ws->dm().acCorval);
         m_qFlCop->setSql(ElaboraStatements::qFlCop());
         m_qFlCop->beforeOpen = [](DataSet& ds) {
             ds.setParam(0, "2024");
@@ -95,7 +63,7 @@ private slots:
             ds.setParam(3, 1310);
             ds.setParam(4, 1);
         };
-        m_qTotali = std::make_unique<DataSet>("qTotali", &m_local);
+        m_qTotali = std::make_unique<DataSet>("qTotali", &m_ws->dm().acAccess);
         m_qTotali->setSql({"SELECT RagSoc FROM Dettagli"});
     }
     void init()
