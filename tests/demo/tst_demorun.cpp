@@ -2,7 +2,7 @@
 // both kinds, confirmed. Every group must pass its checks and become orders, so the demo shows
 // the whole road.
 #include "ScriptedDialogs.h"
-#include "TestServer.h"
+#include "Workspace.h"
 #include "YearFiles.h"
 #include "app/TdTabelle.h"
 #include "db/Clock.h"
@@ -14,27 +14,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestDemoRun : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    QString m_db;
+    std::unique_ptr<Workspace> m_ws;
 
 private slots:
     void initTestCase()
     {
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
+        m_ws = std::make_unique<Workspace>(Workspace::YearTemplate::None);
         const QString demo = QFileInfo(YearFiles::builtTemplate()).dir().filePath("demo-year.mdb");
         QVERIFY2(QFile::exists(demo), "the build makes the demo year file");
-        QVERIFY(QFile::copy(demo, QString("db%1.mdb").arg(Clock::today().year())));
-        m_db = TestServer::freshDatabase("tpl_demo");
+        QVERIFY(QFile::copy(demo, m_ws->filePath(QString("db%1.mdb").arg(Clock::today().year()))));
+        m_ws->useServer("tpl_demo");
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+    void cleanup() { m_ws->closeYear(); }
+    void cleanupTestCase() { m_ws.reset(); }
 
     void demoGroupsBecomeOrders_data()
     {
@@ -54,16 +51,13 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, table);
         const QString year = QString::number(Clock::today().year());
-        TdTabelle dm;
-        dm.CodIstat = "CORVAL000000";
-        QVERIFY(dm.ApriCorval(TestServer::serverText()));
-        MainModel model(dm);
-        model.Anno = year;
         {
             ScriptedDialogs d;
-            model.ApriAnno(year);
+            m_ws->openYear(year);
             VERIFY_DIALOGS(d);
         }
+        MainModel& model = m_ws->main();
+        TdTabelle& dm = m_ws->dm();
         Elabora elabora(model, dm);
         elabora.generaMandati = [&](DataSet& q) { GeneraMandati(model, dm, q); };
         elabora.generaReversali = [&](DataSet& q) { GeneraReversali(model, dm, q); };
@@ -76,8 +70,7 @@ private slots:
                         {{"n", group}})
                 .toInt();
         QVERIFY(positive > 0);
-        const int before =
-            TestServer::superScalar(m_db, "SELECT count(*) FROM corval000000." + table).toInt();
+        const int before = m_ws->serverValue("SELECT count(*) FROM corval000000." + table).toInt();
 
         ScriptedDialogs d;
         d.expectMessage(Contains("si stanno per creare"), MsgType::Confirmation, DialogResult::Yes);
@@ -88,8 +81,7 @@ private slots:
         elabora.BitBtn5Click();
         VERIFY_DIALOGS(d);
 
-        const int after =
-            TestServer::superScalar(m_db, "SELECT count(*) FROM corval000000." + table).toInt();
+        const int after = m_ws->serverValue("SELECT count(*) FROM corval000000." + table).toInt();
         QVERIFY2(after > before,
                  qPrintable(QString("%1 orders before, %2 after").arg(before).arg(after)));
         QVERIFY(after - before <= positive);
