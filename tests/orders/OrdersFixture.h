@@ -13,9 +13,21 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <QtTest>
+#include <memory>
 
 namespace OrdersFixture
 {
+
+// The world of a run test: the "orders" accounting rows on a fresh server database, the clock
+// at 15/03/2024 10:30, the year 2024 open.
+inline std::unique_ptr<Workspace> runWorkspace()
+{
+    auto w = std::make_unique<Workspace>();
+    w->useServer("tpl_empty", {"orders"});
+    w->setClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    w->openYear("2024");
+    return w;
+}
 
 // Every accounting table a run writes.
 inline const QStringList& writtenTables()

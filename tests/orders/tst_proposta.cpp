@@ -151,13 +151,7 @@ class TestProposta : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_ws = std::make_unique<Workspace>();
-        m_ws->useServer("tpl_empty", {"orders"});
-        m_ws->setClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
-        m_ws->openYear("2024");
-    }
+    void init() { m_ws = OrdersFixture::runWorkspace(); }
     void cleanup() { m_ws.reset(); }
 
     // The question keeps its text; under it, one row per order: what "Si" writes, and with "No"
