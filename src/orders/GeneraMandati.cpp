@@ -61,20 +61,8 @@ void RunMandati::elaboraRiga()
 
 void RunMandati::testataLiquidazione()
 {
-    const QString annoImp = riga("AnnoImp").asString();
-    const qint64 impAcc = riga("ImpAcc").asInteger();
     // The settlement carries the act of its commitment (none when the commitment has none).
-    QString atto = intero(S.IdAtto);
-    const RunLookups::Answer a =
-        raccolte() ? raccolte()->act(annoImp, impAcc) : RunLookups::Answer();
-    if (a.known) {
-        if (a.found)
-            atto = a.value;
-    } else {
-        DataSet& q = apri(St::commitmentAct(annoImp, intero(impAcc)));
-        if (!q.isEmpty())
-            atto = q.field(0).isNull() ? QStringLiteral("NULL") : intero(q.field(0).asInteger());
-    }
+    const QString atto = attoDellaRiga();
     if (!S.NuovoOrdine)
         return;
     const QString ammontare = multiplo() ? importo(riga("ImpIni")) : importo(riga("Importo"));

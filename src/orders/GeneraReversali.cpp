@@ -45,20 +45,8 @@ void RunReversali::elaboraRiga()
 
 void RunReversali::testataReversale()
 {
-    const QString annoImp = riga("AnnoImp").asString();
-    const qint64 impAcc = riga("ImpAcc").asInteger();
     // The order carries the act of its assessment (none when the assessment has none).
-    QString atto = intero(S.IdAtto);
-    const RunLookups::Answer a =
-        raccolte() ? raccolte()->act(annoImp, impAcc) : RunLookups::Answer();
-    if (a.known) {
-        if (a.found)
-            atto = a.value;
-    } else {
-        DataSet& q = apri(St::assessmentAct(annoImp, intero(impAcc)));
-        if (!q.isEmpty())
-            atto = q.field(0).isNull() ? QStringLiteral("NULL") : intero(q.field(0).asInteger());
-    }
+    const QString atto = attoDellaRiga();
     const DatiCreditore cred = leggiCreditore();
     if (S.NuovoOrdine) {
         ++S.IdRev;

@@ -165,6 +165,26 @@ QString GenerazioneOrdini::oggettoOrdine() const
 
 // ---------------------------------------------------------------- commitment or assessment
 
+QString GenerazioneOrdini::attoDellaRiga()
+{
+    const OrdersStatements::Budget& st =
+        entrate() ? OrdersStatements::assessments() : OrdersStatements::commitments();
+    const QString annoImp = riga("AnnoImp").asString();
+    const qint64 impAcc = riga("ImpAcc").asInteger();
+    QString atto = intero(S.IdAtto);
+    const RunLookups::Answer a =
+        raccolte() ? raccolte()->act(annoImp, impAcc) : RunLookups::Answer();
+    if (a.known) {
+        if (a.found)
+            atto = a.value;
+    } else {
+        DataSet& q = apri(st.act(annoImp, intero(impAcc)));
+        if (!q.isEmpty())
+            atto = q.field(0).isNull() ? QStringLiteral("NULL") : intero(q.field(0).asInteger());
+    }
+    return atto;
+}
+
 void GenerazioneOrdini::impegnoDellaRiga(QString& id, qint64& numero)
 {
     const OrdersStatements::Budget& st =

@@ -147,6 +147,9 @@ protected:
     // number, or written new with the next id and the line's number (the next number of the
     // year when the line has none). Sets `id` and `numero`.
     void impegnoDellaRiga(QString& id, qint64& numero);
+    // The act of the line's commitment (assessment), as written into the settlement or order:
+    // the run's act when the commitment is not found, NULL when it has none.
+    QString attoDellaRiga();
     // The creditor's (debtor's) detail of that commitment under the run's act: grown by the
     // line's amount when there (the id it was found under replaces `id`), otherwise written new
     // after the highest detail. Returns the detail's number.

@@ -330,7 +330,8 @@ const QString& collectionDetailHead()
 
 const Budget& commitments()
 {
-    static const Budget b{commitmentId,
+    static const Budget b{commitmentAct,
+                          commitmentId,
                           nextCommitmentId,
                           nextCommitmentNumber,
                           creditorCommitmentDetail,
@@ -343,9 +344,9 @@ const Budget& commitments()
 
 const Budget& assessments()
 {
-    static const Budget b{assessmentId,           nextAssessmentId,         nextAssessmentNumber,
-                          debtorAssessmentDetail, assessmentDetailIncrease, lastAssessmentDetail,
-                          assessmentHead,         assessmentDetailHead};
+    static const Budget b{assessmentAct,        assessmentId,           nextAssessmentId,
+                          nextAssessmentNumber, debtorAssessmentDetail, assessmentDetailIncrease,
+                          lastAssessmentDetail, assessmentHead,         assessmentDetailHead};
     return b;
 }
 

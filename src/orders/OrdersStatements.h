@@ -90,6 +90,7 @@ const QString& collectionDetailHead();
 // ---- what a run finds or writes the same way for a commitment (payments) and for an
 // assessment (collections)
 struct Budget {
+    QStringList (*act)(const QString& anno, const QString& numero);
     QStringList (*id)(const QString& anno, const QString& numero);
     QStringList (*nextId)();
     QStringList (*nextNumber)(const QString& anno);
